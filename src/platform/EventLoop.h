@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace zvr::platform {
@@ -57,7 +58,8 @@ class EventLoop {
     struct Timer {
         unsigned intervalMs;
         Clock::time_point due;
-        Task onTick;
+        // Shared so that a handler that stops its own timer keeps running.
+        std::shared_ptr<Task> onTick;
     };
 
     void RunGuarded(const Task& task);
