@@ -1,0 +1,125 @@
+#include "tracks/TrackRec.h"
+
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace zvr {
+
+// The struct has no padding of its own: its reserved fields stand where the file has alignment bytes.
+static_assert(sizeof(TTrackRec) == TTrackRec::Size);
+static_assert(offsetof(TTrackRec, TrackCrc) == 4);
+static_assert(offsetof(TTrackRec, TrackFile) == 8);
+static_assert(offsetof(TTrackRec, Reserved1) == 109);
+static_assert(offsetof(TTrackRec, TrackSize) == 112);
+static_assert(offsetof(TTrackRec, TrackName) == 116);
+static_assert(offsetof(TTrackRec, Reserved2) == 217);
+static_assert(offsetof(TTrackRec, TrackDate) == 224);
+static_assert(offsetof(TTrackRec, TrackStatus) == 232);
+static_assert(offsetof(TTrackRec, Reserved3) == 236);
+
+namespace {
+
+void PutUint32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t GetUint32(const std::uint8_t* at) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    return value;
+}
+
+void PutUint64(std::uint8_t* at, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t GetUint64(const std::uint8_t* at) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    return value;
+}
+
+template <std::size_t N> void PutBytes(std::uint8_t* at, const char (&field)[N]) {
+    std::memcpy(at, field, N);
+}
+template <std::size_t N> void PutBytes(std::uint8_t* at, const std::uint8_t (&field)[N]) {
+    std::memcpy(at, field, N);
+}
+template <std::size_t N> void GetBytes(const std::uint8_t* at, char (&field)[N]) {
+    std::memcpy(field, at, N);
+}
+template <std::size_t N> void GetBytes(const std::uint8_t* at, std::uint8_t (&field)[N]) {
+    std::memcpy(field, at, N);
+}
+
+template <std::size_t N> std::string FieldText(const char (&field)[N]) {
+    return std::string(field, std::find(field, field + N, '\0'));
+}
+
+template <std::size_t N> void SetFieldText(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+} // namespace
+
+TTrackRec::Bytes TTrackRec::ToBytes() const {
+    Bytes bytes{};
+    std::uint8_t* at = bytes.data();
+    PutUint32(at + offsetof(TTrackRec, TrackCode), static_cast<std::uint32_t>(TrackCode));
+    PutUint32(at + offsetof(TTrackRec, TrackCrc), TrackCrc);
+    PutBytes(at + offsetof(TTrackRec, TrackFile), TrackFile);
+    PutBytes(at + offsetof(TTrackRec, Reserved1), Reserved1);
+    PutUint32(at + offsetof(TTrackRec, TrackSize), static_cast<std::uint32_t>(TrackSize));
+    PutBytes(at + offsetof(TTrackRec, TrackName), TrackName);
+    PutBytes(at + offsetof(TTrackRec, Reserved2), Reserved2);
+    PutUint64(at + offsetof(TTrackRec, TrackDate), std::bit_cast<std::uint64_t>(TrackDate));
+    PutUint32(at + offsetof(TTrackRec, TrackStatus), static_cast<std::uint32_t>(TrackStatus));
+    PutBytes(at + offsetof(TTrackRec, Reserved3), Reserved3);
+    return bytes;
+}
+
+TTrackRec TTrackRec::FromBytes(const std::uint8_t* at) {
+    TTrackRec rec;
+    rec.TrackCode = static_cast<std::int32_t>(GetUint32(at + offsetof(TTrackRec, TrackCode)));
+    rec.TrackCrc = GetUint32(at + offsetof(TTrackRec, TrackCrc));
+    GetBytes(at + offsetof(TTrackRec, TrackFile), rec.TrackFile);
+    GetBytes(at + offsetof(TTrackRec, Reserved1), rec.Reserved1);
+    rec.TrackSize = static_cast<std::int32_t>(GetUint32(at + offsetof(TTrackRec, TrackSize)));
+    GetBytes(at + offsetof(TTrackRec, TrackName), rec.TrackName);
+    GetBytes(at + offsetof(TTrackRec, Reserved2), rec.Reserved2);
+    rec.TrackDate = std::bit_cast<double>(GetUint64(at + offsetof(TTrackRec, TrackDate)));
+    rec.TrackStatus = static_cast<std::int32_t>(GetUint32(at + offsetof(TTrackRec, TrackStatus)));
+    GetBytes(at + offsetof(TTrackRec, Reserved3), rec.Reserved3);
+    return rec;
+}
+
+std::string GetTrackFile(const TTrackRec& rec) {
+    return FieldText(rec.TrackFile);
+}
+std::string GetTrackName(const TTrackRec& rec) {
+    return FieldText(rec.TrackName);
+}
+void SetTrackFile(TTrackRec& rec, const std::string& text) {
+    SetFieldText(rec.TrackFile, text);
+}
+void SetTrackName(TTrackRec& rec, const std::string& text) {
+    SetFieldText(rec.TrackName, text);
+}
+
+bool SameTrackFile(const std::string& a, const std::string& b) {
+    return platform::UpperCaseAscii(a) == platform::UpperCaseAscii(b);
+}
+
+bool TrackRecMatches(const TTrackRec& stored, const TTrackRec& given) {
+    return stored.TrackCrc == given.TrackCrc && SameTrackFile(GetTrackFile(stored), GetTrackFile(given));
+}
+
+} // namespace zvr
