@@ -1,0 +1,177 @@
+#include "platform/TcpTable.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+namespace zvr::platform {
+
+namespace {
+
+// Linux numbers its states from 1 = established; Windows from 1 = closed.
+std::uint32_t WindowsState(unsigned linuxState) {
+    switch (linuxState) {
+    case 0x01:
+        return TcpEstablished;
+    case 0x02:
+        return TcpSynSent;
+    case 0x03:
+        return TcpSynReceived;
+    case 0x04:
+        return TcpFinWait1;
+    case 0x05:
+        return TcpFinWait2;
+    case 0x06:
+        return TcpTimeWait;
+    case 0x08:
+        return TcpCloseWait;
+    case 0x09:
+        return TcpLastAck;
+    case 0x0A:
+        return TcpListen;
+    case 0x0B:
+        return TcpClosing;
+    default: // 0x07 closed, and anything newer
+        return TcpClosed;
+    }
+}
+
+std::uint16_t SwapIfLittle(std::uint16_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::uint16_t>((value >> 8) | (value << 8));
+    }
+    return value;
+}
+
+std::uint32_t SwapIfLittle(std::uint32_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) | (value >> 24);
+    }
+    return value;
+}
+
+std::optional<std::uint32_t> Hex(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "0100007F:1F90" (IPv4) or 32 hex digits, ":" and the port (IPv6). The
+// kernel prints each 32-bit word of the address as the native number of its
+// network-order bytes, as the Windows table holds it, and the port in host order.
+bool ParseEndpoint(std::string_view text, std::uint32_t& addr, std::uint32_t& port) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view address = text.substr(0, colon);
+    const auto portValue = Hex(text.substr(colon + 1));
+    if (!portValue || *portValue > 0xFFFF) {
+        return false;
+    }
+    port = SwapIfLittle(static_cast<std::uint16_t>(*portValue));
+    if (address.size() == 8) {
+        const auto value = Hex(address);
+        if (!value) {
+            return false;
+        }
+        addr = *value;
+        return true;
+    }
+    if (address.size() != 32) {
+        return false;
+    }
+    std::array<std::uint32_t, 4> words{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto word = Hex(address.substr(i * 8, 8));
+        if (!word) {
+            return false;
+        }
+        words[i] = *word;
+    }
+    // Bytes 0..9 zero, then FF FF for a mapped address, or 00 00 for "::".
+    const std::uint32_t mapped = SwapIfLittle(std::uint32_t{0x0000FFFF});
+    if (words[0] != 0 || words[1] != 0) {
+        return false;
+    }
+    if (words[2] == mapped) {
+        addr = words[3];
+        return true;
+    }
+    if (words[2] == 0 && words[3] == 0) {
+        addr = 0;
+        return true;
+    }
+    return false;
+}
+
+std::optional<TcpRow> ParseLine(const std::string& line) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    if (!(fields >> slot >> local >> remote >> state) || slot.empty() || slot.back() != ':') {
+        return std::nullopt;
+    }
+    TcpRow row{};
+    const auto stateValue = Hex(state);
+    if (!stateValue || !ParseEndpoint(local, row.LocalAddr, row.LocalPort) ||
+        !ParseEndpoint(remote, row.RemoteAddr, row.RemotePort)) {
+        return std::nullopt;
+    }
+    row.State = WindowsState(*stateValue);
+    return row;
+}
+
+bool ReadListing(const char* path, std::vector<TcpRow>& rows) {
+    std::ifstream file(path);
+    if (!file) {
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    ParseProcNetTcp(text.str(), rows);
+    return true;
+}
+
+// Numeric order of an address or port, as a person reads it.
+auto SortKey(const TcpRow& row) {
+    return std::make_tuple(
+        SwapIfLittle(row.LocalAddr), SwapIfLittle(static_cast<std::uint16_t>(row.LocalPort)),
+        SwapIfLittle(row.RemoteAddr), SwapIfLittle(static_cast<std::uint16_t>(row.RemotePort)));
+}
+
+} // namespace
+
+void ParseProcNetTcp(std::string_view listing, std::vector<TcpRow>& rows) {
+    std::istringstream lines{std::string(listing)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (const auto row = ParseLine(line)) {
+            rows.push_back(*row);
+        }
+    }
+}
+
+bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
+    rows.clear();
+    if (!ReadListing("/proc/net/tcp", rows)) {
+        return false;
+    }
+    // A host without IPv6 has no second table.
+    ReadListing("/proc/net/tcp6", rows);
+    if (sorted) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const TcpRow& a, const TcpRow& b) { return SortKey(a) < SortKey(b); });
+    }
+    return true;
+}
+
+} // namespace zvr::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace zvr::platform {
+
+// One connection of the machine's IPv4 TCP table, in the shape Windows' IP
+// helper gives it: addresses as the four bytes in network order read as one
+// native number, ports in network byte order in the low 16 bits.
+struct TcpRow {
+    std::uint32_t State;
+    std::uint32_t LocalAddr;
+    std::uint32_t LocalPort;
+    std::uint32_t RemoteAddr;
+    std::uint32_t RemotePort;
+};
+
+// Windows' connection states.
+enum TcpState : std::uint32_t {
+    TcpClosed = 1,
+    TcpListen = 2,
+    TcpSynSent = 3,
+    TcpSynReceived = 4,
+    TcpEstablished = 5,
+    TcpFinWait1 = 6,
+    TcpFinWait2 = 7,
+    TcpCloseWait = 8,
+    TcpClosing = 9,
+    TcpLastAck = 10,
+    TcpTimeWait = 11,
+};
+
+// Reads the table from /proc/net/tcp and /proc/net/tcp6. Sockets of the IPv6
+// table take part when both their addresses are IPv4-mapped or unspecified (a
+// dual-stack socket); connections between two true IPv6 addresses have no
+// place in an IPv4 table and are left out. Sorted means by local address,
+// local port, remote address, remote port. False when the table is unreadable.
+bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted);
+
+// Appends the rows of one /proc/net/tcp or tcp6 listing; lines that are not
+// rows are passed over.
+void ParseProcNetTcp(std::string_view listing, std::vector<TcpRow>& rows);
+
+} // namespace zvr::platform
