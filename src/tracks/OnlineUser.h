@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Component.h"
+
 #include <cstdint>
 #include <string>
 
@@ -7,7 +9,7 @@ namespace zvr {
 
 // One active member from the site's answer to a track list publication; the object of an entry of
 // cblOnlineMem, which owns it.
-class TOnlineUser {
+class TOnlineUser : public TObject {
   public:
     std::string MemberName;    // also the entry's text
     std::int32_t MemberId = 0; // sent back in the common-tracks query

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tracks/TrackRec.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zvr {
+
+// The numbers of records per status in the database last loaded, whatever the filter boxes show.
+struct TTrackCounts {
+    std::int32_t InstalledCount = 0;
+    std::int32_t BackupCount = 0;
+    std::int32_t DeletedCount = 0;
+};
+
+// Which statuses the list shows: the boxes cbInstCnt, cbBackCnt and cbDelCnt.
+struct TTrackFilter {
+    bool Installed = true;
+    bool BackedUp = true;
+    bool Deleted = true;
+};
+
+// One entry of lbTrackList: its text orders the list, its record is copied into the entry's TTrackObj.
+struct TTrackListEntry {
+    std::string Key;
+    TTrackRec Rec;
+};
+
+struct TTrackListing {
+    TTrackCounts Counts;
+    std::vector<TTrackListEntry> Entries; // in the list's order
+};
+
+// The sort key: status, then the site's name, or "zzzz" and the file name for a track the site has not
+// named, so that named tracks come first within a status.
+std::string TrackSortKey(const TTrackRec& rec);
+// The key of an installed track the chosen members also have; it sorts before every status.
+std::string CommonTrackSortKey(const TTrackRec& rec);
+
+// The list's order: keys compared as the list box compares them (without regard to case, by the locale's
+// collation); entries with equal keys keep their order.
+bool TrackEntryBefore(const TTrackListEntry& a, const TTrackListEntry& b);
+
+// Counts every record by status and keeps the entries the filter lets through, sorted. A record of any
+// other status is counted nowhere and never listed.
+TTrackListing ListTracks(const std::vector<TTrackRec>& recs, const TTrackFilter& filter);
+
+} // namespace zvr

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+#include "tracks/TrackPlaces.h"
+#include "tracks/TrackRec.h"
+
+#include <cstdint>
+
+namespace zvr {
+
+// The status of a stored record as the track folders show it now: tsInstalled when the installed file has
+// exactly the recorded last-write time, else tsBackedUp when there is no installed file and the backed-up
+// one has it, else tsDeleted. A file of the track's name with another date (a replaced track) counts as
+// deleted; the record is not refreshed from it.
+std::int32_t TrackStatusOf(const platform::FileSystem& files, const TTrackPlaces& places,
+                           const TTrackRec& rec);
+
+} // namespace zvr

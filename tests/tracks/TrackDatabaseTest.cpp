@@ -1,0 +1,126 @@
+#include "tracks/TrackDatabase.h"
+#include "TrackPrefix.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zvr {
+namespace {
+
+using test::DatabaseBytes;
+using test::MakeTrack;
+using test::ReadHostFile;
+using test::WriteHostFile;
+
+class TrackDatabaseTest : public ::testing::Test {
+  protected:
+    std::filesystem::path DatFile() const { return prefix.App("NATIONAL.DAT"); }
+    TTrackDatabase Database() const { return TTrackDatabase(prefix.Files(), prefix.Places().DatabaseFile()); }
+
+    // Records with garbage in every reserved byte, as an older program may have left them.
+    static TTrackRec WithReservedBytes(TTrackRec rec, std::uint8_t fill) {
+        std::fill(std::begin(rec.Reserved1), std::end(rec.Reserved1), fill);
+        std::fill(std::begin(rec.Reserved2), std::end(rec.Reserved2), fill);
+        std::fill(std::begin(rec.Reserved3), std::end(rec.Reserved3), fill);
+        return rec;
+    }
+
+    test::TrackPrefix prefix;
+};
+
+TEST_F(TrackDatabaseTest, ReadsFullRecordsAndARewriteKeepsThemByteForByte) {
+    const std::string records =
+        DatabaseBytes({WithReservedBytes(MakeTrack("hill", 1, 17, "Hill", 40000.5), 0xAB),
+                       WithReservedBytes(MakeTrack("dune", 2), 0xCD)});
+    WriteHostFile(DatFile(), records + std::string(100, '\x77')); // a partial record at the end
+
+    const std::vector<TTrackRec> recs = Database().Read();
+    ASSERT_EQ(2u, recs.size());
+    EXPECT_EQ("hill", GetTrackFile(recs[0]));
+    EXPECT_EQ(17, recs[0].TrackCode);
+    EXPECT_EQ(40000.5, recs[0].TrackDate);
+    EXPECT_EQ("dune", GetTrackFile(recs[1]));
+
+    Database().Rewrite(recs);
+    EXPECT_EQ(records, ReadHostFile(DatFile())); // reserved bytes kept, the partial tail dropped
+}
+
+TEST_F(TrackDatabaseTest, AMissingOrShortFileHoldsNoRecords) {
+    EXPECT_TRUE(Database().Read().empty());
+    EXPECT_FALSE(std::filesystem::exists(DatFile())); // reading makes nothing
+    WriteHostFile(DatFile(), std::string(239, '\x01'));
+    EXPECT_TRUE(Database().Read().empty());
+}
+
+TEST_F(TrackDatabaseTest, UpdateOverwritesOnlyTheFirstMatchInPlace) {
+    const std::string tail(30, '\x55');
+    WriteHostFile(DatFile(),
+                  DatabaseBytes({MakeTrack("other", 5), WithReservedBytes(MakeTrack("track1", 5), 1),
+                                 MakeTrack("TRACK1", 5), MakeTrack("track1", 6)}) +
+                      tail);
+
+    const TTrackRec update = MakeTrack("Track1", 5, 17, "Hill Climb", 0, tsBackedUp);
+    EXPECT_TRUE(Database().UpdateTrackRecord(update));
+
+    // All 240 bytes of the given record replace the first match, its reserved bytes included; the second
+    // match, the other checksum and the tail stay as they were.
+    EXPECT_EQ(DatabaseBytes({MakeTrack("other", 5), update, MakeTrack("TRACK1", 5), MakeTrack("track1", 6)}) +
+                  tail,
+              ReadHostFile(DatFile()));
+}
+
+TEST_F(TrackDatabaseTest, UpdateWithoutAMatchChangesNothing) {
+    EXPECT_FALSE(Database().UpdateTrackRecord(MakeTrack("track1", 5)));
+    EXPECT_FALSE(std::filesystem::exists(DatFile()));
+
+    const std::string content = DatabaseBytes({MakeTrack("track1", 6)});
+    WriteHostFile(DatFile(), content);
+    EXPECT_FALSE(Database().UpdateTrackRecord(MakeTrack("track1", 5)));
+    EXPECT_EQ(content, ReadHostFile(DatFile()));
+}
+
+TEST_F(TrackDatabaseTest, RemoveDropsEveryMatchAndKeepsTheOrderOfTheRest) {
+    const TTrackRec kept1 = WithReservedBytes(MakeTrack("a", 5), 9);
+    const TTrackRec kept2 = MakeTrack("track1", 6);
+    const TTrackRec kept3 = MakeTrack("b", 5);
+    WriteHostFile(DatFile(),
+                  DatabaseBytes({kept1, MakeTrack("track1", 5), kept2, MakeTrack("TRACK1", 5, 3), kept3}) +
+                      "x");
+
+    EXPECT_TRUE(Database().RemoveTrackRecord(MakeTrack("Track1", 5)));
+    EXPECT_EQ(DatabaseBytes({kept1, kept2, kept3}), ReadHostFile(DatFile()));
+}
+
+TEST_F(TrackDatabaseTest, RemoveWithoutAMatchLeavesTheContentAndMakesAMissingFile) {
+    EXPECT_FALSE(Database().RemoveTrackRecord(MakeTrack("track1", 5)));
+    EXPECT_EQ("", ReadHostFile(DatFile()));
+
+    const std::string content = DatabaseBytes({MakeTrack("track1", 6), MakeTrack("track2", 5)});
+    WriteHostFile(DatFile(), content);
+    EXPECT_FALSE(Database().RemoveTrackRecord(MakeTrack("track1", 5)));
+    EXPECT_EQ(content, ReadHostFile(DatFile()));
+}
+
+TEST_F(TrackDatabaseTest, AFailedRewriteKeepsTheOldContentWhole) {
+    const std::string content = DatabaseBytes({MakeTrack("track1", 6), MakeTrack("track2", 5)});
+    WriteHostFile(DatFile(), content);
+    namespace fs = std::filesystem;
+    fs::permissions(prefix.App(""), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+
+    EXPECT_THROW(Database().Rewrite({MakeTrack("new", 1)}), platform::EFileError);
+    EXPECT_THROW(Database().RemoveTrackRecord(MakeTrack("track1", 6)), platform::EFileError);
+    EXPECT_EQ(content, ReadHostFile(DatFile()));
+}
+
+TEST_F(TrackDatabaseTest, AReadOnlyDatabaseIsMadeWritableBeforeItIsRewritten) {
+    WriteHostFile(DatFile(), DatabaseBytes({MakeTrack("track1", 6)}));
+    ASSERT_TRUE(prefix.Files().SetReadOnly(DatFile().string()));
+
+    EXPECT_TRUE(Database().UpdateTrackRecord(MakeTrack("track1", 6, 4, "Four")));
+    EXPECT_EQ(DatabaseBytes({MakeTrack("track1", 6, 4, "Four")}), ReadHostFile(DatFile()));
+}
+
+} // namespace
+} // namespace zvr

@@ -1,0 +1,70 @@
+#include "tracks/TrackList.h"
+#include "TrackPrefix.h"
+
+#include <gtest/gtest.h>
+
+namespace zvr {
+namespace {
+
+using test::MakeTrack;
+
+std::vector<std::string> Keys(const TTrackListing& listing) {
+    std::vector<std::string> keys;
+    for (const TTrackListEntry& entry : listing.Entries)
+        keys.push_back(entry.Key);
+    return keys;
+}
+
+const std::vector<TTrackRec> kTracks = {
+    MakeTrack("zeta", 1, 7, "zebra Hills", 0, tsInstalled), MakeTrack("beta", 2, -1, "", 0, tsBackedUp),
+    MakeTrack("alpha", 3, 4, "Alpine", 0, tsDeleted),       MakeTrack("Aaa", 4, -1, "N/A", 0, tsInstalled),
+    MakeTrack("moon", 5, 9, "Moon", 0, tsBackedUp),         MakeTrack("odd", 6, 3, "Odd", 0, 25),
+    MakeTrack("able", 7, 2, "able Creek", 0, tsInstalled),
+};
+
+TEST(TrackList, InstalledThenBackedUpThenDeletedNamedBeforeUnnamed) {
+    const TTrackListing listing = ListTracks(kTracks, TTrackFilter{});
+    EXPECT_EQ((std::vector<std::string>{"10-able Creek", "10-zebra Hills", "10-zzzzAaa", "20-Moon",
+                                        "20-zzzzbeta", "30-Alpine"}),
+              Keys(listing));
+    EXPECT_EQ("able", GetTrackFile(listing.Entries[0].Rec));
+    EXPECT_EQ(3, listing.Counts.InstalledCount);
+    EXPECT_EQ(2, listing.Counts.BackupCount);
+    EXPECT_EQ(1, listing.Counts.DeletedCount); // the record of status 25 is counted nowhere
+}
+
+TEST(TrackList, FiltersHideEntriesButLeaveTheCounters) {
+    struct Case {
+        TTrackFilter filter;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {{false, false, false}, {}},
+        {{true, false, false}, {"10-able Creek", "10-zebra Hills", "10-zzzzAaa"}},
+        {{false, true, true}, {"20-Moon", "20-zzzzbeta", "30-Alpine"}},
+    };
+    for (const Case& c : cases) {
+        const TTrackListing listing = ListTracks(kTracks, c.filter);
+        EXPECT_EQ(c.keys, Keys(listing));
+        EXPECT_EQ(3, listing.Counts.InstalledCount);
+        EXPECT_EQ(2, listing.Counts.BackupCount);
+        EXPECT_EQ(1, listing.Counts.DeletedCount);
+    }
+}
+
+TEST(TrackList, CommonInstalledTracksSortBeforeEverything) {
+    TTrackListEntry common{CommonTrackSortKey(kTracks[0]), kTracks[0]};
+    TTrackListEntry first{TrackSortKey(kTracks[6]), kTracks[6]};
+    EXPECT_EQ("00-zebra Hills", common.Key);
+    EXPECT_TRUE(TrackEntryBefore(common, first));
+    EXPECT_FALSE(TrackEntryBefore(first, common));
+}
+
+TEST(TrackList, NoRecordsNoEntries) {
+    const TTrackListing listing = ListTracks({}, TTrackFilter{});
+    EXPECT_TRUE(listing.Entries.empty());
+    EXPECT_EQ(0, listing.Counts.InstalledCount + listing.Counts.BackupCount + listing.Counts.DeletedCount);
+}
+
+} // namespace
+} // namespace zvr
