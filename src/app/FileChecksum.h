@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/Crc32.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zvr::platform {
+class FileSystem;
+}
+
+namespace zvr {
+
+// Checksums travel as exactly 8 upper-case hexadecimal digits.
+std::string Hex8(std::uint32_t value);
+
+// The CRC-32 of a whole file, read in 32,000-byte blocks with others free to
+// read and write it. FFFFFFFF means no checksum: a missing file (reported by
+// one status line ending in the path) or an empty one (silently). A file that
+// exists but cannot be read raises platform::EFileError.
+std::uint32_t FileCrc32(const platform::FileSystem& fs, const std::string& path,
+                        const std::function<void(const std::string&)>& showStatus);
+
+// The size taken from the open file. Raises platform::EFileError when it
+// cannot be opened, and for a size beyond what the 32-bit result can hold.
+std::int32_t FileSizeOf(const platform::FileSystem& fs, const std::string& path);
+
+} // namespace zvr
