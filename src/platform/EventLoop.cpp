@@ -64,6 +64,7 @@ bool EventLoop::ProcessMessages() {
         }
         pending = posted_.size();
     }
+    bool ran = false;
     for (; pending > 0; --pending) {
         Task task;
         {
@@ -75,8 +76,15 @@ bool EventLoop::ProcessMessages() {
             posted_.pop_front();
         }
         RunGuarded(task);
+        ran = true;
     }
-    RunDueTimers();
+    ran = RunDueTimers() || ran;
+    if (ran && onPass_ && !inPassHandler_) {
+        inPassHandler_ = true;
+        Task onPass = onPass_;
+        RunGuarded(onPass);
+        inPassHandler_ = false;
+    }
     return !QuitRequested();
 }
 
@@ -164,22 +172,30 @@ void EventLoop::SetExceptionHandler(ExceptionHandler handler) {
     onException_ = std::move(handler);
 }
 
+void EventLoop::SetPassHandler(Task onPass) {
+    onPass_ = std::move(onPass);
+}
+
+void EventLoop::HandleException(std::exception_ptr failure) {
+    ExceptionHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = onException_;
+    }
+    if (handler) {
+        try {
+            handler(failure);
+        } catch (...) {
+            // A failing handler must not take the loop down with it.
+        }
+    }
+}
+
 void EventLoop::RunGuarded(const Task& task) {
     try {
         task();
     } catch (...) {
-        ExceptionHandler handler;
-        {
-            std::lock_guard lock(mutex_);
-            handler = onException_;
-        }
-        if (handler) {
-            try {
-                handler(std::current_exception());
-            } catch (...) {
-                // A failing handler must not take the loop down with it.
-            }
-        }
+        HandleException(std::current_exception());
     }
 }
 

@@ -52,6 +52,13 @@ class EventLoop {
     // Receives every exception that escapes a task or timer handler. Without
     // a handler such exceptions are swallowed so the loop keeps running.
     void SetExceptionHandler(ExceptionHandler handler);
+    // Hands a failure caught outside a task (for example while drawing) to
+    // the exception handler.
+    void HandleException(std::exception_ptr failure);
+
+    // Runs after every pass that ran a task or a timer handler, nested passes
+    // included; the window uses it to publish what changed. GUI thread only.
+    void SetPassHandler(Task onPass);
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -72,6 +79,8 @@ class EventLoop {
     std::map<TimerId, Timer> timers_;
     TimerId nextTimer_ = 1;
     ExceptionHandler onException_;
+    Task onPass_;
+    bool inPassHandler_ = false;
 };
 
 } // namespace zvr::platform

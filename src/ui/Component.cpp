@@ -1,0 +1,9 @@
+#include "ui/Component.h"
+
+#include <utility>
+
+namespace zvr {
+
+TComponent::TComponent(TForm& owner, std::string name) : Name(std::move(name)), owner_(&owner) {}
+
+} // namespace zvr

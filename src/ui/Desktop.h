@@ -1,0 +1,126 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/EventLoop.h"
+#include "ui/Graphics.h"
+#include "ui/MessageBox.h"
+
+#include <nlohmann/json.hpp>
+
+namespace zvr {
+
+class TForm;
+class TPopupMenu;
+
+struct TScreen {
+    TCursor Cursor = crDefault;
+    int Width = 1024;
+    int Height = 768;
+};
+
+// Everything a person sees at once: the forms, the open message boxes and
+// popup menu, the screen cursor. All of it lives on the GUI thread.
+//
+// The desktop also publishes what is shown: after every loop pass that ran
+// a task or a timer (and whenever a modal loop starts) it takes a snapshot,
+// and when that differs from the last one it raises the version and wakes
+// the threads waiting for it. WaitForState, CurrentState and StopWaiting
+// are the only members other threads may call.
+class Desktop {
+  public:
+    explicit Desktop(platform::EventLoop& loop);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    platform::EventLoop& Loop() const { return loop_; }
+
+    TScreen Screen;
+    // The application title (task bar).
+    std::string Title;
+    // Closing this form ends the loop.
+    TForm* MainForm = nullptr;
+    // Where local files shown by web browser controls may come from (a host
+    // folder), and the address prefix that serves that folder to the page.
+    std::string LocalRoot;
+    std::string LocalBase;
+
+    // Stacking order, bottom first; hidden ones included.
+    const std::vector<TForm*>& Forms() const { return forms_; }
+    TForm* FindForm(const std::string& name) const;
+    void BringToFront(TForm& form);
+
+    // A modal message box: shown until it is answered (Answer, from an event
+    // posted into the loop), while the loop keeps running timers and tasks.
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    const std::vector<std::unique_ptr<TMessageBoxState>>& MessageBoxes() const { return boxes_; }
+    // False when no such box is open or it has no such button.
+    bool Answer(int boxId, int button);
+
+    // The topmost modal thing: a message box (ModalBox) or a modal form
+    // (ModalForm); both null when nothing is modal.
+    const TMessageBoxState* ModalBox() const;
+    TForm* ModalForm() const;
+    // Publishes, then runs a nested loop until done() holds or the loop quits.
+    void RunModal(const std::function<bool()>& done);
+
+    // The open popup menu, at a screen position.
+    void ShowPopup(TPopupMenu& menu, TPoint screen);
+    void ClosePopup();
+    TPopupMenu* Popup() const { return popup_; }
+    TPoint PopupPos() const { return popupPos_; }
+
+    struct State {
+        std::uint64_t Version = 0;
+        std::string Json;
+    };
+    void Publish();
+    State CurrentState() const;
+    // Blocks until the version is greater than since, the timeout passes or
+    // StopWaiting was called; returns the state then.
+    State WaitForState(std::uint64_t since, std::chrono::milliseconds timeout) const;
+    void StopWaiting();
+    // Called with the version of the next publication (GUI thread); this is
+    // how the answer to an event waits for its effect.
+    void WhenPublished(std::function<void(std::uint64_t version)> callback);
+
+  private:
+    friend class TForm;
+    friend class TPopupMenu;
+    void AddForm(TForm& form);
+    void RemoveForm(TForm& form);
+    void PushModal(TForm* form, const TMessageBoxState* box);
+    void PopModal();
+
+    struct ModalEntry {
+        TForm* Form;
+        const TMessageBoxState* Box;
+    };
+
+    platform::EventLoop& loop_;
+    std::vector<TForm*> forms_;
+    std::vector<std::unique_ptr<TMessageBoxState>> boxes_;
+    std::vector<ModalEntry> modal_;
+    int nextBoxId_ = 1;
+    TPopupMenu* popup_ = nullptr;
+    TPoint popupPos_;
+
+    bool publishing_ = false;
+    nlohmann::json published_;
+    std::vector<std::function<void(std::uint64_t)>> whenPublished_;
+
+    mutable std::mutex stateMutex_;
+    mutable std::condition_variable stateChanged_;
+    State state_;
+    bool stopWaiting_ = false;
+};
+
+} // namespace zvr

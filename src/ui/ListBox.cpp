@@ -1,0 +1,259 @@
+#include "ui/ListBox.h"
+
+#include <algorithm>
+#include <exception>
+#include <numeric>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/Text.h"
+#include "ui/Desktop.h"
+#include "ui/Form.h"
+
+namespace zvr {
+
+TCustomListBox::TCustomListBox(TForm& owner, std::string name, TWinControl* parent)
+    : TControl(owner, std::move(name), parent), CompareStrings(platform::CompareTextLocale) {
+    Color = clWindow;
+}
+
+void TCustomListBox::SetMultiSelect(bool value) {
+    if (value == multiSelect_) {
+        return;
+    }
+    multiSelect_ = value;
+    for (auto& entry : Items.entries_) {
+        entry.Selected = false;
+    }
+    anchor_ = -1;
+}
+
+void TCustomListBox::SetSorted(bool value) {
+    sorted_ = value;
+    if (sorted_) {
+        Sort();
+    }
+}
+
+void TCustomListBox::Sort() {
+    auto& entries = Items.entries_;
+    std::vector<int> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return CompareStrings(entries[static_cast<std::size_t>(a)].Text,
+                              entries[static_cast<std::size_t>(b)].Text) < 0;
+    });
+    std::vector<TListItems::Entry> sorted;
+    sorted.reserve(entries.size());
+    int newItemIndex = -1, newAnchor = -1;
+    for (int position = 0; position < static_cast<int>(order.size()); ++position) {
+        int old = order[static_cast<std::size_t>(position)];
+        newItemIndex = old == itemIndex_ ? position : newItemIndex;
+        newAnchor = old == anchor_ ? position : newAnchor;
+        sorted.push_back(std::move(entries[static_cast<std::size_t>(old)]));
+    }
+    entries = std::move(sorted);
+    itemIndex_ = newItemIndex;
+    anchor_ = newAnchor;
+}
+
+void TCustomListBox::SetItemIndex(int index) {
+    itemIndex_ = index >= 0 && index < Items.Count() ? index : -1;
+    if (!multiSelect_) {
+        anchor_ = itemIndex_;
+    }
+}
+
+bool TCustomListBox::Selected(int index) const {
+    Items.Check(index);
+    return multiSelect_ ? Items.entries_[static_cast<std::size_t>(index)].Selected : index == itemIndex_;
+}
+
+void TCustomListBox::SetSelected(int index, bool value) {
+    Items.Check(index);
+    if (multiSelect_) {
+        Items.entries_[static_cast<std::size_t>(index)].Selected = value;
+    } else if (value) {
+        itemIndex_ = index;
+    } else if (index == itemIndex_) {
+        itemIndex_ = -1;
+    }
+}
+
+int TCustomListBox::SelCount() const {
+    if (!multiSelect_) {
+        return itemIndex_ >= 0 ? 1 : 0;
+    }
+    return static_cast<int>(std::count_if(Items.entries_.begin(), Items.entries_.end(),
+                                          [](const TListItems::Entry& e) { return e.Selected; }));
+}
+
+void TCustomListBox::ClearSelection() {
+    if (multiSelect_) {
+        for (auto& entry : Items.entries_) {
+            entry.Selected = false;
+        }
+    } else {
+        itemIndex_ = -1;
+    }
+}
+
+void TCustomListBox::SelectAll() {
+    if (multiSelect_) {
+        for (auto& entry : Items.entries_) {
+            entry.Selected = true;
+        }
+    }
+}
+
+void TCustomListBox::SetTopIndex(int index) {
+    topIndex_ = index;
+    ClampTopIndex();
+}
+
+void TCustomListBox::ClampTopIndex() {
+    topIndex_ = std::clamp(topIndex_, 0, std::max(0, Items.Count() - 1));
+}
+
+int TCustomListBox::ItemAtPos(TPoint pos, bool existing) const {
+    if (ClientRect().Contains(pos) && ItemHeight > 0) {
+        int index = topIndex_ + pos.Y / ItemHeight;
+        if (index < Items.Count()) {
+            return index;
+        }
+    }
+    return existing ? -1 : Items.Count();
+}
+
+TRect TCustomListBox::ItemRect(int index) const {
+    int top = (index - topIndex_) * ItemHeight;
+    return {0, top, Width, top + ItemHeight};
+}
+
+void TCustomListBox::SelectByClick(int index, TShiftState shift) {
+    Items.Check(index);
+    if (!multiSelect_) {
+        itemIndex_ = anchor_ = index;
+        return;
+    }
+    auto& entries = Items.entries_;
+    auto& clicked = entries[static_cast<std::size_t>(index)];
+    if (!ExtendedSelect) {
+        clicked.Selected = !clicked.Selected;
+    } else if (shift & ssShift) {
+        int from = anchor_ >= 0 ? anchor_ : index;
+        if (!(shift & ssCtrl)) {
+            ClearSelection();
+        }
+        for (int i = std::min(from, index); i <= std::max(from, index); ++i) {
+            entries[static_cast<std::size_t>(i)].Selected = true;
+        }
+        anchor_ = from;
+    } else if (shift & ssCtrl) {
+        clicked.Selected = !clicked.Selected;
+        anchor_ = index;
+    } else {
+        ClearSelection();
+        clicked.Selected = true;
+        anchor_ = index;
+    }
+    itemIndex_ = index;
+}
+
+void TCustomListBox::Shift(int& position, int index, int delta) {
+    if (position < 0) {
+        return;
+    }
+    if (delta > 0 && position >= index) {
+        position += delta;
+    } else if (delta < 0) {
+        if (position == index) {
+            position = -1;
+        } else if (position > index) {
+            position += delta;
+        }
+    }
+}
+
+void TCustomListBox::ItemInserted(int index) {
+    Shift(itemIndex_, index, 1);
+    Shift(anchor_, index, 1);
+}
+
+void TCustomListBox::ItemRemoved(int index) {
+    Shift(itemIndex_, index, -1);
+    Shift(anchor_, index, -1);
+    ClampTopIndex();
+}
+
+void TCustomListBox::ItemsCleared() {
+    itemIndex_ = anchor_ = -1;
+    topIndex_ = 0;
+}
+
+std::vector<std::vector<TCanvasOp>> TCustomListBox::PaintItems() {
+    std::vector<std::vector<TCanvasOp>> painted;
+    painted.reserve(Items.entries_.size());
+    bool reported = false;
+    for (int index = 0; index < Items.Count(); ++index) {
+        bool selected = Selected(index);
+        TRect rect = ItemRect(index);
+        Canvas.TakeOps();
+        Canvas.Font = Font;
+        Canvas.Brush = TBrush{selected ? clHighlight : Color, bsSolid};
+        Canvas.Pen = TPen{};
+        if (selected) {
+            Canvas.Font.Color = clHighlightText;
+        }
+        TOwnerDrawState state = selected ? TOwnerDrawState{odSelected} : 0u;
+        if (!Enabled) {
+            state |= odDisabled;
+        }
+        try {
+            if (OnDrawItem) {
+                Fire(OnDrawItem, this, index, rect, state);
+            } else {
+                Canvas.FillRect(rect);
+                Canvas.TextOut(rect.Left + 2, rect.Top, Items[index]);
+            }
+        } catch (...) {
+            // One report per painting: the page repaints often.
+            if (!reported) {
+                reported = true;
+                Owner().GetDesktop().Loop().HandleException(std::current_exception());
+            }
+        }
+        std::vector<TCanvasOp> ops = Canvas.TakeOps();
+        for (auto& op : ops) {
+            op.Rect = {op.Rect.Left - rect.Left, op.Rect.Top - rect.Top, op.Rect.Right - rect.Left,
+                       op.Rect.Bottom - rect.Top};
+            op.At = {op.At.X - rect.Left, op.At.Y - rect.Top};
+            op.To = {op.To.X - rect.Left, op.To.Y - rect.Top};
+        }
+        painted.push_back(std::move(ops));
+    }
+    return painted;
+}
+
+TListBox::TListBox(TForm& owner, std::string name, TWinControl* parent)
+    : TCustomListBox(owner, std::move(name), parent) {}
+
+TCheckListBox::TCheckListBox(TForm& owner, std::string name, TWinControl* parent)
+    : TCustomListBox(owner, std::move(name), parent) {}
+
+bool TCheckListBox::Checked(int index) const {
+    Items.Check(index);
+    return Items.entries_[static_cast<std::size_t>(index)].Checked;
+}
+
+void TCheckListBox::SetChecked(int index, bool value) {
+    Items.Check(index);
+    Items.entries_[static_cast<std::size_t>(index)].Checked = value;
+}
+
+void TCheckListBox::UserCheck(int index, bool value) {
+    SetChecked(index, value);
+    Fire(OnClickCheck, this);
+}
+
+} // namespace zvr

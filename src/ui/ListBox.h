@@ -1,0 +1,132 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/Canvas.h"
+#include "ui/Control.h"
+#include "ui/ListItems.h"
+
+namespace zvr {
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+
+using TOwnerDrawState = unsigned;
+enum TOwnerDrawFlag : TOwnerDrawState {
+    odSelected = 1,
+    odGrayed = 2,
+    odDisabled = 4,
+    odChecked = 8,
+    odFocused = 16
+};
+
+using TDrawItemEvent = std::function<void(TControl* control, int index, TRect rect, TOwnerDrawState state)>;
+
+// A list of texts, each with an object the list owns.
+//
+// Selection follows Windows: in a single-select list ItemIndex is the
+// selected entry (-1: none). In a multi-select list every entry has its own
+// Selected flag and ItemIndex is only the current (caret) entry, -1 until
+// one is set. ItemIndex is -1 in an empty list and becomes -1 when its entry
+// is removed; it follows its entry when others are inserted, removed or the
+// list is sorted again, and so do the selection flags.
+//
+// An owner-drawn list is painted entry by entry into Canvas when the window
+// is published: the list prepares the canvas (its font; for a selected entry
+// the highlight colours) and calls OnDrawItem with the entry's rectangle in
+// client coordinates. Repaint is therefore implicit; Repaint() and
+// Invalidate() exist so that code written for Windows reads the same.
+class TCustomListBox : public TControl {
+  public:
+    TCustomListBox(const TCustomListBox&) = delete;
+    TCustomListBox& operator=(const TCustomListBox&) = delete;
+
+    TListItems Items{*this};
+    TListBoxStyle Style = lbStandard;
+    int ItemHeight = 13;
+    // With MultiSelect: Shift and Ctrl clicks extend the selection (true) or
+    // every click toggles its entry (false).
+    bool ExtendedSelect = true;
+    TCanvas Canvas;
+    TDrawItemEvent OnDrawItem;
+    // Orders sorted lists; <0, 0, >0. By default the case-insensitive,
+    // locale-aware comparison Windows sorts list boxes with.
+    std::function<int(const std::string&, const std::string&)> CompareStrings;
+
+    bool MultiSelect() const { return multiSelect_; }
+    // Switching clears the selection flags and keeps ItemIndex.
+    void SetMultiSelect(bool value);
+    bool Sorted() const { return sorted_; }
+    // Turning sorting on sorts the entries.
+    void SetSorted(bool value);
+    void Sort();
+
+    int ItemIndex() const { return itemIndex_; }
+    // Out of range: -1. Single-select: selects the entry; multi-select:
+    // moves the caret only.
+    void SetItemIndex(int index);
+    bool Selected(int index) const;
+    void SetSelected(int index, bool value);
+    int SelCount() const;
+    void ClearSelection();
+    void SelectAll();
+    int TopIndex() const { return topIndex_; }
+    void SetTopIndex(int index);
+
+    // The entry at a client position; outside every entry -1 (existing) or
+    // Count (not existing), as Delphi's ItemAtPos.
+    int ItemAtPos(TPoint pos, bool existing) const;
+    TRect ItemRect(int index) const;
+
+    void Repaint() {}
+    void Invalidate() {}
+
+    // A left click of the user on an entry, with the keys held: the
+    // selection changes as Windows' list box changes it (no event fires).
+    void SelectByClick(int index, TShiftState shift);
+
+    // Paints every entry of an owner-drawn list and returns what was drawn
+    // for each, in entry-local coordinates. An exception from OnDrawItem
+    // ends that entry's drawing and goes to the loop's exception handler.
+    std::vector<std::vector<TCanvasOp>> PaintItems();
+
+  protected:
+    TCustomListBox(TForm& owner, std::string name, TWinControl* parent);
+
+  private:
+    friend class TListItems;
+    void ItemInserted(int index);
+    void ItemRemoved(int index);
+    void ItemsCleared();
+    void ClampTopIndex();
+    static void Shift(int& position, int index, int delta);
+
+    bool multiSelect_ = false;
+    bool sorted_ = false;
+    int itemIndex_ = -1;
+    int anchor_ = -1;
+    int topIndex_ = 0;
+};
+
+class TListBox : public TCustomListBox {
+  public:
+    TListBox(TForm& owner, std::string name, TWinControl* parent);
+    const char* ClassName() const override { return "TListBox"; }
+};
+
+// A list box with a tick box in front of every entry.
+class TCheckListBox : public TCustomListBox {
+  public:
+    TCheckListBox(TForm& owner, std::string name, TWinControl* parent);
+    const char* ClassName() const override { return "TCheckListBox"; }
+
+    TNotifyEvent OnClickCheck;
+
+    bool Checked(int index) const;
+    void SetChecked(int index, bool value);
+    // What a click on an entry's tick box does: the tick, then OnClickCheck.
+    void UserCheck(int index, bool value);
+};
+
+} // namespace zvr

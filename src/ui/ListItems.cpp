@@ -1,0 +1,112 @@
+#include "ui/ListItems.h"
+
+#include <cctype>
+#include <stdexcept>
+#include <utility>
+
+#include "ui/ListBox.h"
+
+namespace zvr {
+
+void TListItems::Check(int index) const {
+    if (index < 0 || index >= Count()) {
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    }
+}
+
+int TListItems::SortedPosition(const std::string& text) const {
+    int low = 0, high = Count();
+    while (low < high) {
+        int middle = (low + high) / 2;
+        if (owner_.CompareStrings(entries_[static_cast<std::size_t>(middle)].Text, text) <= 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+int TListItems::Add(std::string text) {
+    return AddObject(std::move(text), nullptr);
+}
+
+int TListItems::AddObject(std::string text, std::unique_ptr<TObject> object) {
+    int index = owner_.Sorted() ? SortedPosition(text) : Count();
+    InsertObject(index, std::move(text), std::move(object));
+    return index;
+}
+
+void TListItems::Insert(int index, std::string text) {
+    InsertObject(index, std::move(text), nullptr);
+}
+
+void TListItems::InsertObject(int index, std::string text, std::unique_ptr<TObject> object) {
+    if (index < 0 || index > Count()) {
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    Entry entry;
+    entry.Text = std::move(text);
+    entry.Object = std::move(object);
+    entries_.insert(entries_.begin() + index, std::move(entry));
+    owner_.ItemInserted(index);
+}
+
+void TListItems::Delete(int index) {
+    Check(index);
+    // The object is freed after the list is consistent again, in case its
+    // destructor looks at the list.
+    auto object = std::move(entries_[static_cast<std::size_t>(index)].Object);
+    entries_.erase(entries_.begin() + index);
+    owner_.ItemRemoved(index);
+}
+
+void TListItems::Clear() {
+    auto entries = std::exchange(entries_, {});
+    owner_.ItemsCleared();
+}
+
+const std::string& TListItems::Strings(int index) const {
+    Check(index);
+    return entries_[static_cast<std::size_t>(index)].Text;
+}
+
+void TListItems::SetString(int index, std::string text) {
+    Check(index);
+    entries_[static_cast<std::size_t>(index)].Text = std::move(text);
+}
+
+TObject* TListItems::Objects(int index) const {
+    Check(index);
+    return entries_[static_cast<std::size_t>(index)].Object.get();
+}
+
+void TListItems::SetObject(int index, std::unique_ptr<TObject> object) {
+    Check(index);
+    std::swap(entries_[static_cast<std::size_t>(index)].Object, object);
+}
+
+int TListItems::IndexOf(const std::string& text) const {
+    for (int i = 0; i < Count(); ++i) {
+        const std::string& item = entries_[static_cast<std::size_t>(i)].Text;
+        if (item.size() == text.size() &&
+            std::equal(item.begin(), item.end(), text.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int TListItems::IndexOfObject(const TObject* object) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (entries_[static_cast<std::size_t>(i)].Object.get() == object) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace zvr

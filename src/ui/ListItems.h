@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Component.h"
+
+namespace zvr {
+
+class TCustomListBox;
+
+// The entries of a list box: a text and an object each. The list owns the
+// objects: removing an entry, clearing the list or replacing an object frees
+// it. In a sorted list Add and AddObject put the entry in its place (after
+// entries that compare equal); Insert and SetString put it exactly where
+// asked, as Windows does, until the list is sorted again.
+class TListItems {
+  public:
+    explicit TListItems(TCustomListBox& owner) : owner_(owner) {}
+    TListItems(const TListItems&) = delete;
+    TListItems& operator=(const TListItems&) = delete;
+
+    // Return the index the entry got.
+    int Add(std::string text);
+    int AddObject(std::string text, std::unique_ptr<TObject> object);
+    void Insert(int index, std::string text);
+    void InsertObject(int index, std::string text, std::unique_ptr<TObject> object);
+    void Delete(int index);
+    void Clear();
+
+    int Count() const { return static_cast<int>(entries_.size()); }
+    const std::string& operator[](int index) const { return Strings(index); }
+    const std::string& Strings(int index) const;
+    void SetString(int index, std::string text);
+    TObject* Objects(int index) const;
+    template <class T> T* ObjectAs(int index) const { return dynamic_cast<T*>(Objects(index)); }
+    void SetObject(int index, std::unique_ptr<TObject> object);
+
+    // Without regard to ASCII case; -1 when missing.
+    int IndexOf(const std::string& text) const;
+    int IndexOfObject(const TObject* object) const;
+
+  private:
+    friend class TCustomListBox;
+    friend class TCheckListBox;
+    struct Entry {
+        std::string Text;
+        std::unique_ptr<TObject> Object;
+        bool Selected = false; // multi-select lists only
+        bool Checked = false;  // check lists only
+    };
+    void Check(int index) const;
+    int SortedPosition(const std::string& text) const;
+
+    TCustomListBox& owner_;
+    std::vector<Entry> entries_;
+};
+
+} // namespace zvr
