@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "net/HeaderList.h"
+#include "net/SockClient.h"
+
+namespace zvr {
+
+// Extra request header values; the program sets none of them, and only
+// Cookie can become non-empty, by a redirect that carried one.
+struct THeaderInfo {
+    std::string LocalMailAddress;
+    std::string LocalProgram;
+    std::string Cookie;
+    std::string Referer;
+    std::string UserId;
+    std::string Password;
+};
+
+// Request kinds; the value is passed to OnSuccess and OnFailure.
+enum THttpRequest : std::uint8_t {
+    httpGet,
+    httpOptions,
+    httpHead,
+    httpPost,
+    httpPut,
+    httpPatch,
+    httpCopy,
+    httpMove,
+    httpDelete,
+    httpLink,
+    httpUnlink,
+    httpTrace,
+    httpNoMethod, // no method word in the request line
+};
+
+// A request went round in redirects or repeated replies for too long.
+class EHttpError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// HTTP/1.0 client: one request per connection, the reply body read to the
+// peer's close, redirects followed on new connections. A request returns only
+// when all of that is over, serving the event loop while it waits.
+class THttpClient : public TSockClient {
+  public:
+    using TResultEvent = std::function<void(TSockClient& sender, std::uint8_t cmd)>;
+
+    // A request makes at most this many passes (redirects and replies with
+    // status 299 or 303 to 399 included) before it fails.
+    static constexpr int kMaxPasses = 10;
+
+    explicit THttpClient(platform::EventLoop& loop);
+
+    // Published properties (the socket ones are inherited).
+    std::string Body = "Default.htm";
+    std::string Header = "Head.txt";
+    THeaderInfo HeaderInfo;
+    bool InputFileMode = false;
+    bool OutputFileMode = false;
+    TNotifyEvent OnAboutToSend;
+    TResultEvent OnSuccess;
+    TResultEvent OnFailure;
+    THandlerEvent OnRedirect;
+    TNotifyEvent OnAuthenticationNeeded;
+
+    void Abort() override;
+
+    virtual void ExecuteRequest();
+    virtual void ParseUrl();
+    virtual void BuildRequestHeader();
+    virtual void ReadReplyHeader();
+    virtual void SendRequest();
+
+    // With OutputFileMode data names a file whose bytes are the request body;
+    // otherwise data is the body text and is URL-encoded first. Only POST
+    // sends a body.
+    virtual void Options(const std::string& url, const std::string& data);
+    virtual void Get(const std::string& url, const std::string& data);
+    virtual void Post(const std::string& url, const std::string& data);
+    virtual void Put(const std::string& url, const std::string& data);
+    virtual void Head(const std::string& url, const std::string& data);
+    virtual void Patch(const std::string& url, const std::string& data);
+    virtual void Delete(const std::string& url, const std::string& data);
+    virtual void Trace(const std::string& url, const std::string& data);
+    virtual void Copy(const std::string& url, const std::string& data);
+    virtual void Move(const std::string& url, const std::string& data);
+    virtual void Link(const std::string& url, const std::string& data);
+    virtual void Unlink(const std::string& url, const std::string& data);
+
+    std::uint8_t RequestKind() const { return requestKind_; }
+    const std::string& RequestUrl() const { return requestUrl_; }
+    const std::string& RequestPath() const { return requestPath_; }
+    const std::string& SendData() const { return sendData_; }
+    const std::string& RedirectLocation() const { return redirectLocation_; }
+    const std::string& ReceivedCookie() const { return receivedCookie_; }
+    const THeaderList& HeaderLines() const { return headerLines_; }
+
+  protected:
+    void SetRequestUrl(const std::string& url) { requestUrl_ = url; }
+
+  private:
+    void Request(THttpRequest kind, const std::string& url, const std::string& data);
+    // Connect to the end of the body, then the status's own events.
+    void RunPass();
+    std::uint64_t SendDataSize() const;
+
+    std::uint8_t requestKind_ = httpGet;
+    std::string requestUrl_;
+    std::string requestPath_;
+    std::string sendData_;
+    std::string redirectLocation_;
+    std::string receivedCookie_;
+    THeaderList headerLines_;
+    bool urlEncode_ = true;
+};
+
+} // namespace zvr

@@ -1,0 +1,612 @@
+#include "net/SockClient.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace zvr {
+
+namespace {
+
+constexpr std::size_t kMaxText = 65535;
+constexpr char kHostLookupFailed[] = "Host Lookup Failed";
+
+using platform::SocketResult;
+namespace wsa = platform::wsa;
+
+SocketResult NoSocket() {
+    return SocketResult{-1, wsa::NotSocket};
+}
+
+} // namespace
+
+// Keeps the time-out armed for one operation and disarms it on every way out.
+class TSockClient::TimerGuard {
+  public:
+    explicit TimerGuard(TSockClient& client) : client_(client) { client_.StartTimer(); }
+    ~TimerGuard() { client_.StopTimer(); }
+    TimerGuard(const TimerGuard&) = delete;
+    TimerGuard& operator=(const TimerGuard&) = delete;
+
+  private:
+    TSockClient& client_;
+};
+
+TSockClient::TSockClient(platform::EventLoop& loop)
+    : loop_(loop), timer_(loop), transferBuffer_(kTransferSize + 16) {
+    ReportStatus(8, "Create");
+    timer_.SetEnabled(false);
+    timer_.SetOnTimer([this](TSockTimer&) { TimerTriggered(); });
+    InitWinsock();
+}
+
+TSockClient::~TSockClient() {
+    destroying_ = true;
+    ReportStatus(8, "Destroy");
+    TSockClient::Abort();
+    timer_.SetEnabled(false);
+    // No OnDisconnect here: its handler may belong to an owner that is
+    // already going away.
+    if (socket_) {
+        socket_->Close();
+    }
+}
+
+void TSockClient::InitWinsock() {
+    ReportStatus(8, "Initializing Winsock");
+    int error = 0;
+    // The first socket closes with a reset.
+    socket_ = platform::TcpSocket::Create(true, error);
+    if (!socket_) {
+        throw ESockError("Initializaton of windows sockets failed");
+    }
+}
+
+void TSockClient::ReportStatus(int level, const std::string& text) {
+    if (ReportLevel < level) {
+        return;
+    }
+    status_ = text;
+    if (destroying_ || !OnStatus) {
+        return;
+    }
+    try {
+        TOnStatus handler = OnStatus;
+        handler(*this, text);
+    } catch (...) {
+        // A failing status display must not break the transfer.
+    }
+}
+
+void TSockClient::FireNotify(const TNotifyEvent& event) {
+    if (event) {
+        TNotifyEvent handler = event;
+        handler(*this);
+    }
+}
+
+std::string TSockClient::LookupErrorMessage(int error) {
+    ReportStatus(8, "Looking Up Error Message");
+    return zvr::LookupErrorMessage(error);
+}
+
+void TSockClient::CheckSocketError(int error, int expected) {
+    lastError_ = error;
+    if (error != expected && error > 10000) {
+        throw ESockError(LookupErrorMessage(error));
+    }
+}
+
+std::uint16_t TSockClient::LocalPort() const {
+    return socket_ ? socket_->LocalPort() : 0;
+}
+
+void TSockClient::StartTimer() {
+    ReportStatus(8, "Timer On");
+    timedOut_ = false;
+    timer_.SetInterval(TimeOut > 0 ? static_cast<unsigned>(TimeOut) : 0);
+    timer_.SetEnabled(true);
+}
+
+void TSockClient::StopTimer() {
+    ReportStatus(8, "Timer Off");
+    timer_.SetEnabled(false);
+}
+
+void TSockClient::TimerTriggered() {
+    ReportStatus(8, "Timer Triggered");
+    StopTimer();
+    timedOut_ = true;
+    eventSeen_ = true;
+    Abort();
+}
+
+void TSockClient::Cancel() {
+    ReportStatus(8, "Canceling");
+    cancelFlag_ = true;
+}
+
+void TSockClient::Abort() {
+    ReportStatus(8, "Abort");
+    Cancel();
+}
+
+void TSockClient::MessagePass(unsigned wanted, int waitMs) {
+    if (socket_ && (connecting_ || connected_ || listening_)) {
+        unsigned ask = wanted;
+        if (connecting_) {
+            ask |= platform::Writable;
+        }
+        if (connected_ && !closeNotified_) {
+            ask |= platform::PeerClosed;
+        }
+        if (listening_) {
+            ask |= platform::Readable;
+        }
+        DispatchSocketEvents(socket_->Wait(ask, waitMs));
+    } else {
+        // Nothing to watch on the socket: just let posted work wake us.
+        if (waitMs > 0) {
+            loop_.WaitForWork(static_cast<unsigned>(waitMs));
+        }
+    }
+    if (!loop_.ProcessMessages()) {
+        // The program is ending: no timer or handler will run any more, so
+        // nothing could end the wait but the peer.
+        cancelFlag_ = true;
+    }
+}
+
+void TSockClient::DispatchSocketEvents(unsigned ready) {
+    if (!socket_) {
+        return;
+    }
+    if (connecting_ && (ready & (platform::Writable | platform::Failed | platform::PeerClosed))) {
+        connecting_ = false;
+        int error = socket_->ConnectResult();
+        noError_ = error == 0;
+        if (noError_) {
+            connected_ = true;
+            FireNotify(OnConnect);
+        } else {
+            lastError_ = error;
+        }
+    }
+    if (listening_ && (ready & platform::Readable)) {
+        connected_ = true;
+        return;
+    }
+    if (socket_ && connected_ && !closeNotified_ && (ready & (platform::PeerClosed | platform::Failed))) {
+        closeNotified_ = true;
+        if (!DataAvailable()) {
+            CloseSocket();
+        }
+    }
+}
+
+bool TSockClient::DataAvailable() {
+    ReportStatus(8, "Data Available");
+    if (!socket_) {
+        return false;
+    }
+    // A byte of our own: the transfer buffer may hold a line being read.
+    char byte = 0;
+    return socket_->Peek(&byte, 1).count >= 1;
+}
+
+void TSockClient::CloseSocket() {
+    ReportStatus(4, "Request Close Socket");
+    connected_ = false;
+    connecting_ = false;
+    listening_ = false;
+    if (!socket_) {
+        return;
+    }
+    int error = socket_->Close();
+    socket_.reset();
+    if (error != 0) {
+        CheckSocketError(error, 0);
+        return;
+    }
+    FireNotify(OnDisconnect);
+    if (!destroying_ && !socket_) {
+        int ignored = 0;
+        socket_ = platform::TcpSocket::Create(false, ignored);
+        closeNotified_ = false;
+    }
+}
+
+void TSockClient::EndOfStream() {
+    // The close notification is skipped while data is waiting; once the
+    // data has been read the close is handled here, so the component does
+    // not stay "connected" to a peer that is gone.
+    if (connected_) {
+        CloseSocket();
+    }
+}
+
+void TSockClient::ReplaceSocket() {
+    connected_ = false;
+    connecting_ = false;
+    listening_ = false;
+    closeNotified_ = false;
+    socket_.reset();
+    int ignored = 0;
+    socket_ = platform::TcpSocket::Create(false, ignored);
+}
+
+void TSockClient::EnsureSocket() {
+    if (!socket_) {
+        int error = 0;
+        socket_ = platform::TcpSocket::Create(false, error);
+        if (!socket_) {
+            CheckSocketError(error, 0);
+        }
+        closeNotified_ = false;
+    }
+}
+
+void TSockClient::Disconnect() {
+    ReportStatus(8, "Disconnecting");
+    CloseSocket();
+}
+
+void TSockClient::ResolveHost() {
+    ReportStatus(8, "Resolve Host");
+    const std::string& name = Proxy.empty() ? Host : Proxy;
+    if (auto address = platform::ParseDottedAddress(name)) {
+        remoteAddress_ = *address;
+        return;
+    }
+    remoteAddress_ = 0;
+    bool answered = false;
+    int error = 0;
+    {
+        TimerGuard timer(*this);
+        eventSeen_ = false;
+        platform::HostLookup lookup(name);
+        while (!eventSeen_ && !timedOut_ && !cancelFlag_) {
+            if (lookup.WaitFor(kPollMs)) {
+                answered = true;
+                error = lookup.Error();
+                noError_ = error == 0;
+                eventSeen_ = true;
+                if (noError_) {
+                    remoteAddress_ = lookup.Address();
+                } else {
+                    lastError_ = error;
+                }
+            }
+            if (!loop_.ProcessMessages()) {
+                cancelFlag_ = true;
+            }
+        }
+    }
+    if (timedOut_) {
+        remoteAddress_ = 0;
+        throw ESockError("Host Lookup Timed Out");
+    }
+    if (cancelFlag_) {
+        remoteAddress_ = 0;
+        throw ESockError("Host Lookup Canceled");
+    }
+    if (answered && error == 0) {
+        if (OnHostResolved) {
+            TOnHostResolved handler = OnHostResolved;
+            handler(*this);
+        }
+        return;
+    }
+    throw ESockError(kHostLookupFailed);
+}
+
+void TSockClient::Connect() {
+    ReportStatus(8, "Connecting");
+    cancelFlag_ = false;
+    if (connected_) {
+        throw ESockError("Already connected");
+    }
+    bool firstTry = true;
+    for (;;) {
+        try {
+            ResolveHost();
+        } catch (const ESockError& e) {
+            if (std::strcmp(e.what(), kHostLookupFailed) != 0) {
+                throw;
+            }
+        }
+        if (remoteAddress_ != 0) {
+            break;
+        }
+        if (firstTry && OnInvalidHost) {
+            firstTry = false;
+            bool handled = false;
+            THandlerEvent handler = OnInvalidHost;
+            handler(*this, handled);
+            if (handled) {
+                continue;
+            }
+        }
+        throw ESockError("Null Remote Address");
+    }
+
+    auto port = static_cast<std::uint16_t>((Proxy.empty() ? Port : ProxyPort) & 0xFFFF);
+    EnsureSocket();
+    eventSeen_ = false;
+    noError_ = true;
+    closeNotified_ = false;
+    int result = socket_->Connect(remoteAddress_, port);
+    if (result != 0 && result != wsa::WouldBlock) {
+        CheckSocketError(result, wsa::WouldBlock);
+    }
+    connecting_ = true;
+    {
+        TimerGuard timer(*this);
+        while (!connected_ && !timedOut_ && !cancelFlag_ && noError_) {
+            MessagePass(platform::Writable);
+        }
+    }
+    if (connected_ && !timedOut_ && !cancelFlag_ && noError_) {
+        return;
+    }
+    // A socket left half-way through a connect cannot connect again.
+    ReplaceSocket();
+    FireNotify(OnConnectionFailed);
+    if (timedOut_) {
+        throw ESockError("Connection Timed out");
+    }
+    if (cancelFlag_) {
+        throw ESockError("Connection Canceled");
+    }
+    throw ESockError("Connection Failed");
+}
+
+void TSockClient::Accept() {
+    ReportStatus(4, "Accepting");
+    cancelFlag_ = false;
+    if (connected_) {
+        throw ESockError("Already connected");
+    }
+    EnsureSocket();
+    if (socket_->Listen(static_cast<std::uint16_t>(Port & 0xFFFF)) != 0) {
+        ReplaceSocket();
+        throw ESockError("Error creating Data Connection");
+    }
+    listening_ = true;
+    {
+        TimerGuard timer(*this);
+        while (!connected_ && !timedOut_ && !cancelFlag_) {
+            MessagePass(platform::Readable);
+        }
+    }
+    listening_ = false;
+    if (!connected_ || timedOut_ || cancelFlag_) {
+        ReplaceSocket();
+        throw ESockError("Accepting Canceled");
+    }
+    int error = 0;
+    auto accepted = socket_->Accept(error);
+    if (!accepted) {
+        ReplaceSocket();
+        throw ESockError("Error creating Data Connection");
+    }
+    socket_ = std::move(accepted);
+    closeNotified_ = false;
+}
+
+std::string TSockClient::Transaction(const std::string& command) {
+    ReportStatus(8, "Transaction");
+    Writeln(command);
+    std::string reply = ReadLn();
+    unsigned code = 0;
+    for (std::size_t i = 0; i < reply.size() && i < 5 && reply[i] >= '0' && reply[i] <= '9'; ++i) {
+        code = code * 10 + static_cast<unsigned>(reply[i] - '0');
+    }
+    statusCode_ = static_cast<std::uint16_t>(code <= 0xFFFF ? code : 0);
+    return reply;
+}
+
+void TSockClient::SendAll(const char* data, std::size_t size, bool notifyEachSend) {
+    std::size_t sent = 0;
+    while (sent < size && !cancelFlag_) {
+        SocketResult r = socket_ ? socket_->Send(data + sent, size - sent) : NoSocket();
+        if (r.count == 0) {
+            break;
+        }
+        if (r.count < 0) {
+            CheckSocketError(r.error, wsa::WouldBlock);
+            // Full send buffer: wait for room, serving the loop so that the
+            // time-out and Cancel can end the wait.
+            MessagePass(platform::Writable);
+            continue;
+        }
+        sent += static_cast<std::size_t>(r.count);
+        bytesSent_ += r.count;
+        if (notifyEachSend) {
+            FireNotify(OnPacketSent);
+            MessagePass(0, 0);
+        }
+    }
+}
+
+void TSockClient::SendBuffer(const char* bytes, int count) {
+    ReportStatus(4, "Sending Buffer");
+    {
+        TimerGuard timer(*this);
+        if (!cancelFlag_) {
+            std::size_t size = count > 0 ? static_cast<std::size_t>(count) : ::strnlen(bytes, kMaxText);
+            SendAll(bytes, size, false);
+        }
+    }
+    if (cancelFlag_) {
+        cancelFlag_ = false;
+        throw EAbortError("Socket send aborted");
+    }
+}
+
+void TSockClient::Write(const std::string& text) {
+    ReportStatus(8, "Write");
+    if (text.size() > kMaxText) {
+        throw ESockError("Text too long to send: " + std::to_string(text.size()) + " bytes");
+    }
+    std::memcpy(transferBuffer_.data(), text.data(), text.size());
+    transferBuffer_[text.size()] = '\0';
+    SendBuffer(transferBuffer_.data(), 0);
+}
+
+void TSockClient::Writeln(const std::string& text) {
+    ReportStatus(8, "Writeln");
+    Write(text + "\r\n");
+}
+
+void TSockClient::SendFile(const std::string& fileName) {
+    ReportStatus(8, "SendFile");
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+    }
+    bytesSent_ = 0;
+    {
+        TimerGuard timer(*this);
+        while (!cancelFlag_ && file) {
+            file.read(transferBuffer_.data(), static_cast<std::streamsize>(kTransferSize));
+            auto got = static_cast<std::size_t>(file.gcount());
+            if (got == 0) {
+                break;
+            }
+            SendAll(transferBuffer_.data(), got, true);
+        }
+    }
+    if (cancelFlag_) {
+        cancelFlag_ = false;
+        throw EAbortError("Socket send aborted");
+    }
+}
+
+std::string TSockClient::ReadLn() {
+    ReportStatus(8, "ReadLn");
+    TimerGuard timer(*this);
+    char* buffer = transferBuffer_.data();
+    std::size_t taken = 0;
+    for (;;) {
+        if (cancelFlag_) {
+            cancelFlag_ = false;
+            throw EAbortError("Socket readln aborted");
+        }
+        if (taken >= kTransferSize) {
+            throw ESockError("Line longer than " + std::to_string(kTransferSize) + " bytes");
+        }
+        SocketResult peeked = socket_ ? socket_->Peek(buffer + taken, kTransferSize - taken) : NoSocket();
+        if (peeked.count == 0) {
+            EndOfStream();
+            break;
+        }
+        if (peeked.count < 0) {
+            if (peeked.error == wsa::NotConnected) {
+                break;
+            }
+            CheckSocketError(peeked.error, wsa::WouldBlock);
+            MessagePass(platform::Readable);
+            continue;
+        }
+        auto count = static_cast<std::size_t>(peeked.count);
+        const void* lf = std::memchr(buffer + taken, '\n', count);
+        std::size_t want =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - (buffer + taken)) + 1 : count;
+        SocketResult got = socket_->Receive(buffer + taken, want);
+        if (got.count < 0) {
+            CheckSocketError(got.error, wsa::WouldBlock);
+            continue;
+        }
+        taken += static_cast<std::size_t>(got.count);
+        if (lf && static_cast<std::size_t>(got.count) == want) {
+            return std::string(buffer, taken);
+        }
+        MessagePass(platform::Readable);
+    }
+    // The peer closed: a last line without its line end is still returned.
+    return std::string(buffer, taken);
+}
+
+std::string TSockClient::CaptureString(int limit) {
+    ReportStatus(8, "Capture String");
+    std::string result;
+    bytesReceived_ = 0;
+    {
+        TimerGuard timer(*this);
+        char* buffer = transferBuffer_.data();
+        while (!cancelFlag_ && (limit < 0 || result.size() < static_cast<std::size_t>(limit))) {
+            std::size_t room = kTransferSize;
+            if (limit >= 0) {
+                room = std::min(room, static_cast<std::size_t>(limit) - result.size());
+            }
+            SocketResult r = socket_ ? socket_->Receive(buffer, room) : NoSocket();
+            if (r.count == 0) {
+                EndOfStream();
+                break;
+            }
+            if (r.count > 0) {
+                result.append(buffer, static_cast<std::size_t>(r.count));
+                bytesReceived_ += r.count;
+                FireNotify(OnPacketRecvd);
+                StartTimer();
+            } else {
+                lastError_ = r.error;
+                // The close was already handled and the socket replaced.
+                if (r.error == wsa::NotConnected) {
+                    break;
+                }
+                CheckSocketError(r.error, wsa::WouldBlock);
+            }
+            MessagePass(platform::Readable);
+        }
+    }
+    if (cancelFlag_) {
+        cancelFlag_ = false;
+        throw EAbortError("Socket capture aborted");
+    }
+    return result;
+}
+
+void TSockClient::CaptureFile(const std::string& fileName) {
+    ReportStatus(8, "CaptureFile");
+    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        throw std::runtime_error("Cannot create file \"" + fileName + "\"");
+    }
+    bytesReceived_ = 0;
+    {
+        TimerGuard timer(*this);
+        char* buffer = transferBuffer_.data();
+        while (!cancelFlag_) {
+            SocketResult r = socket_ ? socket_->Receive(buffer, kTransferSize) : NoSocket();
+            if (r.count == 0) {
+                EndOfStream();
+                break;
+            }
+            if (r.count > 0) {
+                file.write(buffer, r.count);
+                if (!file) {
+                    throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+                }
+                bytesReceived_ += r.count;
+                FireNotify(OnPacketRecvd);
+                StartTimer();
+            } else {
+                lastError_ = r.error;
+                if (r.error == wsa::NotConnected) {
+                    break;
+                }
+                CheckSocketError(r.error, wsa::WouldBlock);
+            }
+            MessagePass(platform::Readable);
+        }
+    }
+    if (cancelFlag_) {
+        cancelFlag_ = false;
+        throw EAbortError("Socket capture aborted");
+    }
+}
+
+} // namespace zvr

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/SockErrors.h"
+#include "net/SockTimer.h"
+#include "platform/EventLoop.h"
+#include "platform/Sockets.h"
+
+namespace zvr {
+
+// A TCP client with blocking-looking operations that never stop the GUI
+// thread: the socket is non-blocking and every wait is a loop of "poll the
+// socket for at most 2 ms, then one pass of the event loop", so timers and
+// user input run in the middle of a request. Connect completion and the
+// peer's close are noticed in those polls, that is while the component itself
+// waits. TimeOut (ms, 0 = none) bounds each look-up, connect, send, line read
+// or capture as a whole. Failures raise ESockError or EAbortError.
+class TSockClient {
+  public:
+    using TNotifyEvent = std::function<void(TSockClient& sender)>;
+    using THandlerEvent = std::function<void(TSockClient& sender, bool& handled)>;
+    using TOnHostResolved = std::function<void(TSockClient& sender)>;
+    using TOnStatus = std::function<void(TSockClient& sender, const std::string& status)>;
+
+    // Bytes one send or receive moves at most.
+    static constexpr std::size_t kTransferSize = 65536;
+
+    explicit TSockClient(platform::EventLoop& loop);
+    virtual ~TSockClient();
+    TSockClient(const TSockClient&) = delete;
+    TSockClient& operator=(const TSockClient&) = delete;
+
+    // Published properties.
+    std::string Host;
+    int Port = 0;
+    int TimeOut = 0;
+    int ReportLevel = 0;
+    TNotifyEvent OnDisconnect;
+    TNotifyEvent OnConnect;
+    THandlerEvent OnInvalidHost;
+    TOnHostResolved OnHostResolved;
+    TOnStatus OnStatus;
+    TNotifyEvent OnConnectionFailed;
+    // Published by THttpClient.
+    std::string Proxy;
+    int ProxyPort = 0;
+    TNotifyEvent OnPacketRecvd;
+    TNotifyEvent OnPacketSent;
+
+    // Listens on Port (0 = any free one, see LocalPort) and waits for one
+    // incoming connection, which then becomes this component's connection.
+    virtual void Accept();
+    virtual void Connect();
+    virtual void Disconnect();
+    // Sends command as a line and returns the reply line; its leading number
+    // becomes StatusCode.
+    virtual std::string Transaction(const std::string& command);
+    virtual void Abort();
+    void Cancel();
+
+    // Text is sent up to its first zero byte and may hold at most 65,535 bytes.
+    void Write(const std::string& text);
+    void Writeln(const std::string& text);
+    // count 0 sends up to the first zero byte (at most 65,535 bytes).
+    void SendBuffer(const char* bytes, int count);
+    void SendFile(const std::string& fileName);
+    // One line with its line end, or what came before the close; empty once
+    // the peer has closed.
+    std::string ReadLn();
+    // Everything up to the peer's close (limit -1) or at least limit bytes.
+    std::string CaptureString(int limit);
+    void CaptureFile(const std::string& fileName);
+    std::string LookupErrorMessage(int error);
+
+    bool Connected() const { return connected_; }
+    bool TimedOut() const { return timedOut_; }
+    bool CancelFlag() const { return cancelFlag_; }
+    // IPv4 in network byte order, 0 = none.
+    std::uint32_t RemoteAddress() const { return remoteAddress_; }
+    int LastError() const { return lastError_; }
+    std::uint16_t StatusCode() const { return statusCode_; }
+    // The last status text passed to OnStatus.
+    const std::string& Status() const { return status_; }
+    long long BytesSent() const { return bytesSent_; }
+    long long BytesReceived() const { return bytesReceived_; }
+    // The local port of the socket (after Accept started listening).
+    std::uint16_t LocalPort() const;
+
+  protected:
+    void ReportStatus(int level, const std::string& text);
+    void SetStatusCode(std::uint16_t code) { statusCode_ = code; }
+    void SetEventSeen() { eventSeen_ = true; }
+    platform::EventLoop& Loop() { return loop_; }
+    // Calls the handler, if any, through a copy so it may replace itself.
+    void FireNotify(const TNotifyEvent& event);
+
+    // Raises the error's message unless it is the expected one (or 10000 or below).
+    void CheckSocketError(int error, int expected);
+    bool DataAvailable();
+    void CloseSocket();
+    void ResolveHost();
+    void StartTimer();
+    void StopTimer();
+
+  private:
+    class TimerGuard;
+
+    void InitWinsock();
+    void TimerTriggered();
+    // One step of every wait: poll the socket for at most waitMs for what
+    // the wait wants (and for the notifications), then one pass of the
+    // event loop.
+    static constexpr int kPollMs = 2;
+    void MessagePass(unsigned wanted, int waitMs = kPollMs);
+    void DispatchSocketEvents(unsigned ready);
+    // A read met the end of the stream: the peer has closed.
+    void EndOfStream();
+    // Leaves an unconnected socket ready for the next Connect, quietly.
+    void ReplaceSocket();
+    void EnsureSocket();
+    // Sends all bytes, waiting for room while serving the event loop.
+    // Stops early when cancelled; throws on socket errors.
+    void SendAll(const char* data, std::size_t size, bool notifyEachSend);
+
+    platform::EventLoop& loop_;
+    TSockTimer timer_;
+    std::unique_ptr<platform::TcpSocket> socket_;
+    std::vector<char> transferBuffer_;
+
+    bool cancelFlag_ = false;
+    bool timedOut_ = false;
+    bool noError_ = true;
+    bool eventSeen_ = false;
+    bool connected_ = false;
+    bool connecting_ = false;
+    bool listening_ = false;
+    // The peer's close has been handled once for this connection.
+    bool closeNotified_ = false;
+    bool destroying_ = false;
+
+    std::uint32_t remoteAddress_ = 0;
+    int lastError_ = 0;
+    std::uint16_t statusCode_ = 0;
+    std::string status_;
+    long long bytesSent_ = 0;
+    long long bytesReceived_ = 0;
+};
+
+} // namespace zvr
