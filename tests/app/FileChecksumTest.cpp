@@ -53,14 +53,19 @@ std::uint32_t ZlibCrc(const std::vector<std::uint8_t>& bytes) {
 
 TEST(Crc32Update, AgreesWithTheByteRuleAtAnyLengthAndAlignment) {
     std::mt19937 random(7);
-    const std::vector<std::uint8_t> bytes = RandomBytes(300, random);
+    const std::vector<std::uint8_t> bytes = RandomBytes(20'000, random);
     for (std::size_t offset = 0; offset < 8; ++offset) {
-        for (std::size_t length = 0; length + offset <= bytes.size(); length += 1 + length / 8) {
+        for (std::size_t length = 0; length + offset <= bytes.size(); length += 1 + length / 4) {
             const std::uint32_t start = random();
             ASSERT_EQ(Crc32Update(start, bytes.data() + offset, length),
                       ReferenceUpdate(start, bytes.data() + offset, length))
                 << offset << " " << length;
         }
+    }
+    for (const std::size_t length : {3071u, 3072u, 3073u, 6144u, 6160u, 19'999u}) {
+        ASSERT_EQ(Crc32Update(0xFFFFFFFF, bytes.data() + 1, length),
+                  ReferenceUpdate(0xFFFFFFFF, bytes.data() + 1, length))
+            << length;
     }
     const std::string check = "123456789"; // the standard check value
     EXPECT_EQ(Crc32Update(0xFFFFFFFF, reinterpret_cast<const std::uint8_t*>(check.data()), check.size()) ^
