@@ -1,0 +1,61 @@
+#pragma once
+
+#include "recorder/RecEntry.h"
+#include "recorder/RecSnapshot.h"
+#include "recorder/TrackType.h"
+
+#include <string>
+#include <vector>
+
+namespace zvr::platform {
+class FileSystem;
+}
+
+namespace zvr {
+
+// The game's per-track high-score files (TERAFORM\<type>\<stem>.hs1/.hs2/.hs3)
+// and the snapshot of those that survive a deletion pass. The recorder
+// deletes them all, lets the game write the file of the race just driven and
+// takes the player's new row from it.
+//
+// File layout: an 8-byte header, then ten 20-byte TRecEntry rows.
+class THighScoreFiles {
+  public:
+    static constexpr std::size_t HeaderSize = 8;
+
+    THighScoreFiles(platform::FileSystem& fs, std::string gameDir);
+
+    const std::string& GameDir() const { return gameDir_; }
+    void SetGameDir(std::string gameDir) { gameDir_ = std::move(gameDir); }
+
+    // Sorted names (no folder) of the files matching a folder + mask path.
+    std::vector<std::string> GetFileList(const std::string& wildcardPath) const;
+    // Full paths of every *.hs? file of the six track folders.
+    std::vector<std::string> GetAllRecFiles() const;
+    // Deletes every high-score file it finds; returns how many it found.
+    int DeleteRecFiles();
+    // The high-score files of the first track folder holding any, sorted.
+    TFoundRecFiles FindNewRecFiles() const;
+
+    // Rebuilds the eighteen snapshot tables from the files now present.
+    void LoadRecSnapshot();
+    void LoadRecTable(const std::string& type, std::vector<std::string> names, TRecTable& table);
+
+    // The player's new row in a freshly written file, or an empty entry.
+    TRecEntry GetNewRecord(const std::string& type, const std::string& fullPath,
+                           const std::string& profileName);
+    // The first candidate not already held by the snapshot of fileName.
+    static TRecEntry FindNewEntry(const std::string& fileName, const TRecTable& table,
+                                  const std::vector<TRecEntry>& candidates);
+
+    const TRecSnapshot& Snapshot() const { return snapshot_; }
+
+  private:
+    std::string TypeFolder(const std::string& type) const;
+
+    platform::FileSystem& fs_;
+    std::string gameDir_;
+    TRecSnapshot snapshot_;
+};
+
+} // namespace zvr

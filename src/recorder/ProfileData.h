@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/Locale.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zvr::platform {
+class FileSystem;
+}
+
+namespace zvr {
+
+using StatusFn = std::function<void(const std::string&)>;
+
+// Where the readers learn what the window currently shows. Each is asked
+// afresh at every read, so a change of selection or mode is seen at once.
+struct TProfileSources {
+    // The selected profile name; nullopt when none is selected.
+    std::function<std::optional<std::string>()> SelectedProfile;
+    // The multi-player flag kept by the online timer.
+    std::function<bool()> OnlineMode;
+    // A fresh look at the connection table (IsMultiplayerActive).
+    std::function<bool()> MultiplayerActive;
+};
+
+// The bike class, setup values and other profile values a race report
+// carries, read from the selected profile's .prf, and the checksum of the
+// game's bike resource. Every call opens, reads and closes its file.
+class TProfileData {
+  public:
+    TProfileData(platform::FileSystem& fs, std::string gameDir, TProfileSources sources,
+                 platform::LocaleInfo locale, StatusFn showStatus);
+
+    void SetGameDir(std::string gameDir) { gameDir_ = std::move(gameDir); }
+
+    std::string FindProfileFile() const;
+    std::string GetProfileFile() const;
+    // -1 when no profile is selected or its file is missing; 0 when the
+    // profile ends before the field (a class no race is accepted with).
+    std::int32_t GetBikeClass() const;
+    // Replaces the list by the selected setup's eleven values, or leaves it.
+    void ReadProfileGS(std::vector<std::string>& list) const;
+    std::string ReadProfileFT(const std::string& trackType) const;
+    std::string ReadProfileSS() const;
+    std::string ReadProfileCT() const;
+    std::string ReadProfileBMCF() const;
+    std::uint32_t GetBikeResChecksum() const;
+
+  private:
+    std::string ProfilePath(const std::string& profile) const;
+    std::string SelectedProfilePath() const;
+
+    platform::FileSystem& fs_;
+    std::string gameDir_;
+    TProfileSources sources_;
+    platform::LocaleInfo locale_;
+    StatusFn showStatus_;
+};
+
+} // namespace zvr
