@@ -1,0 +1,355 @@
+#include "ui/web/WebServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <httplib.h>
+
+#include "platform/EventLoop.h"
+#include "ui/Desktop.h"
+#include "ui/web/Events.h"
+#include "ui/web/LocalFiles.h"
+#include "ui/web/PageAssets.h"
+#include "ui/web/Token.h"
+
+namespace zvr {
+
+namespace {
+
+using HandlerResponse = httplib::Server::HandlerResponse;
+
+constexpr const char* kHost = "127.0.0.1";
+// Long polls hold a worker each, and a browser keeps several connections
+// open: give the page's origin room enough that neither starves the other.
+constexpr std::size_t kApiThreads = 16;
+constexpr std::size_t kFileThreads = 8;
+// How often a waiting long poll looks whether the server is stopping.
+constexpr std::chrono::milliseconds kPollSlice{200};
+
+bool SameText(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Refuses requests whose Host names anything but this server on loopback,
+// which shuts out DNS-rebinding pages that resolve their own name to us.
+bool HostAllowed(const httplib::Request& request, int port) {
+    const std::string host = request.get_header_value("Host");
+    const std::string suffix = ":" + std::to_string(port);
+    if (host.size() <= suffix.size() || host.compare(host.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    std::string_view name(host.data(), host.size() - suffix.size());
+    return name == kHost || SameText(name, "localhost");
+}
+
+void Refuse(httplib::Response& response, int status, const char* text) {
+    response.status = status;
+    response.set_content(text, "text/plain; charset=utf-8");
+}
+
+std::string ReadWhole(const std::filesystem::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ok = !in.bad() && in.is_open();
+    return body;
+}
+
+} // namespace
+
+struct WebServer::Impl {
+    Impl(platform::EventLoop& loop, Window window, Options options)
+        : loop(loop), window(std::move(window)), options(std::move(options)), files(this->options.appDir),
+          token(MakeToken()) {}
+
+    void SetUpApi();
+    void SetUpFiles();
+    void ServeState(const httplib::Request& request, httplib::Response& response);
+    void ServeEvent(const httplib::Request& request, httplib::Response& response);
+    void ServeFile(const httplib::Request& request, httplib::Response& response);
+    bool TokenGiven(const httplib::Request& request) const;
+
+    platform::EventLoop& loop;
+    Desktop* desktop = nullptr;
+    Window window;
+    Options options;
+    LocalFiles files;
+    std::string token;
+
+    httplib::Server api;
+    httplib::Server fileServer;
+    std::thread apiThread;
+    std::thread fileThread;
+    int port = 0;
+    int filesPort = 0;
+    std::atomic<bool> stopping{false};
+    bool started = false;
+};
+
+bool WebServer::Impl::TokenGiven(const httplib::Request& request) const {
+    if (request.has_header("X-Zvr-Token"))
+        return TokenMatches(token, request.get_header_value("X-Zvr-Token"));
+    return TokenMatches(token, request.get_param_value("token"));
+}
+
+void WebServer::Impl::SetUpApi() {
+    api.new_task_queue = [] { return new httplib::ThreadPool(kApiThreads); };
+    api.set_keep_alive_timeout(2);
+    api.set_payload_max_length(1 << 20);
+    // No Access-Control-* header anywhere: other origins can neither read
+    // the answers nor pass a preflight.
+    api.set_default_headers({
+        {"Cache-Control", "no-store"},
+        {"Referrer-Policy", "no-referrer"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Content-Security-Policy", "frame-ancestors 'none'"},
+    });
+    api.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (!HostAllowed(request, port)) {
+            Refuse(response, 403, "Forbidden: unknown host");
+            return HandlerResponse::Handled;
+        }
+        if (request.path.rfind("/api/", 0) == 0 && !TokenGiven(request)) {
+            Refuse(response, 403, "Forbidden: missing or wrong token");
+            return HandlerResponse::Handled;
+        }
+        return HandlerResponse::Unhandled;
+    });
+
+    api.Get("/api/state", [this](const httplib::Request& request, httplib::Response& response) {
+        ServeState(request, response);
+    });
+    api.Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
+        ServeEvent(request, response);
+    });
+    api.Get(R"(/([A-Za-z0-9_.-]*))", [](const httplib::Request& request, httplib::Response& response) {
+        std::string name = request.matches[1];
+        const PageAsset* asset = FindPageAsset(name.empty() ? "index.html" : name);
+        if (asset == nullptr)
+            return Refuse(response, 404, "Not found");
+        response.set_content(std::string(asset->body), std::string(asset->contentType).c_str());
+    });
+    api.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        Refuse(response, 500, "Internal error");
+    });
+}
+
+void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Response& response) {
+    std::uint64_t after = 0;
+    if (request.has_param("since")) {
+        try {
+            after = std::stoull(request.get_param_value("since"));
+        } catch (const std::exception&) {
+            return Refuse(response, 400, "Bad since");
+        }
+    }
+    // Waits in slices so that stopping the server never hangs on a poll.
+    const auto deadline = std::chrono::steady_clock::now() + options.longPoll;
+    State state;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        state = window.state(after, std::clamp(left, std::chrono::milliseconds(0), kPollSlice));
+        if (state.version > after || left <= kPollSlice || stopping)
+            break;
+    }
+    response.set_content(state.json, "application/json");
+}
+
+// One event on its way to the GUI thread and back. Shared, because the
+// server may give up waiting while the task still sits in the loop.
+struct PendingEvent {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool taken = false;
+    bool cancelled = false;
+    bool answered = false;
+    nlohmann::json answer;
+
+    void Answer(nlohmann::json value) {
+        std::lock_guard lock(mutex);
+        if (answered)
+            return;
+        answer = std::move(value);
+        answered = true;
+        changed.notify_all();
+    }
+};
+
+void WebServer::Impl::ServeEvent(const httplib::Request& request, httplib::Response& response) {
+    nlohmann::json event = nlohmann::json::parse(request.body, nullptr, false);
+    if (event.is_discarded() || !event.is_object()) {
+        response.status = 400;
+        response.set_content(nlohmann::json{{"ok", false}, {"error", "bad event"}}.dump(),
+                             "application/json");
+        return;
+    }
+    // The controls belong to the GUI thread: the event is only handed over.
+    auto pending = std::make_shared<PendingEvent>();
+    loop.Post([apply = window.apply, event = std::move(event), pending] {
+        {
+            std::lock_guard lock(pending->mutex);
+            if (pending->cancelled)
+                return;
+            pending->taken = true;
+            pending->changed.notify_all();
+        }
+        try {
+            apply(event, [pending](const nlohmann::json& answer) { pending->Answer(answer); });
+        } catch (const std::exception& failure) {
+            pending->Answer({{"ok", false}, {"error", failure.what()}});
+            throw; // still the application's error handler's to report
+        }
+        pending->Answer({{"ok", false}, {"error", "the event got no answer"}});
+    });
+
+    std::unique_lock lock(pending->mutex);
+    if (!pending->changed.wait_for(lock, options.eventTimeout, [&] { return pending->taken; })) {
+        pending->cancelled = true;
+        response.status = 503;
+        response.set_content(nlohmann::json{{"ok", false}, {"error", "busy"}}.dump(), "application/json");
+        return;
+    }
+    // A handler may run long (it processes messages meanwhile); only a
+    // stopping server stops the wait.
+    while (!pending->changed.wait_for(lock, kPollSlice, [&] { return pending->answered; })) {
+        if (stopping) {
+            response.status = 503;
+            response.set_content(nlohmann::json{{"ok", false}, {"error", "stopping"}}.dump(),
+                                 "application/json");
+            return;
+        }
+    }
+    const bool ok = pending->answer.value("ok", false);
+    response.status = ok ? 200 : 400;
+    response.set_content(pending->answer.dump(), "application/json");
+}
+
+void WebServer::Impl::SetUpFiles() {
+    fileServer.new_task_queue = [] { return new httplib::ThreadPool(kFileThreads); };
+    fileServer.set_keep_alive_timeout(2);
+    fileServer.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (!HostAllowed(request, filesPort)) {
+            Refuse(response, 403, "Forbidden: unknown host");
+            return HandlerResponse::Handled;
+        }
+        if (request.method != "GET" && request.method != "HEAD") {
+            Refuse(response, 405, "Read only");
+            return HandlerResponse::Handled;
+        }
+        return HandlerResponse::Unhandled;
+    });
+    // Every answer, refusals included, runs sandboxed without the same-origin
+    // right: a page's scripts get an opaque origin of their own and can neither
+    // reach the page's API nor read anything else served here.
+    const std::string ancestors = "http://" + std::string(kHost) + ":" + std::to_string(port) +
+                                  " http://localhost:" + std::to_string(port);
+    fileServer.set_default_headers({
+        {"Content-Security-Policy", "sandbox allow-scripts; frame-ancestors " + ancestors},
+        {"Cache-Control", "no-store"},
+        {"Referrer-Policy", "no-referrer"},
+        {"X-Content-Type-Options", "nosniff"},
+    });
+    fileServer.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        ServeFile(request, response);
+    });
+    fileServer.set_exception_handler([](const httplib::Request&, httplib::Response& response,
+                                        std::exception_ptr) { Refuse(response, 500, "Internal error"); });
+}
+
+void WebServer::Impl::ServeFile(const httplib::Request& request, httplib::Response& response) {
+    static constexpr std::string_view kPrefix = "/local/";
+    if (request.path.rfind(kPrefix, 0) != 0)
+        return Refuse(response, 404, "Not found");
+    // Refused and missing look the same from outside: nothing tells a
+    // prober what exists beyond the folder.
+    LocalFiles::Lookup found = files.Resolve(std::string_view(request.path).substr(kPrefix.size() - 1));
+    const std::string type = LocalFiles::ContentType(found.file);
+    // Only what a browser shows is served; settings, logs and databases that
+    // live in the same folder are not.
+    if (found.status != 200 || type == "application/octet-stream")
+        return Refuse(response, 404, "Not found");
+    bool ok = false;
+    std::string body = ReadWhole(found.file, ok);
+    if (!ok)
+        return Refuse(response, 404, "Not found");
+    response.set_content(std::move(body), type.c_str());
+}
+
+WebServer::WebServer(platform::EventLoop& loop, Window window, Options options)
+    : impl_(std::make_unique<Impl>(loop, std::move(window), std::move(options))) {}
+
+WebServer::~WebServer() {
+    Stop();
+}
+
+void WebServer::Start() {
+    Impl& s = *impl_;
+    if (s.started || s.stopping)
+        throw std::logic_error("The window server starts once");
+    auto bind = [](httplib::Server& server, unsigned short wanted) {
+        int bound =
+            wanted == 0 ? server.bind_to_any_port(kHost) : (server.bind_to_port(kHost, wanted) ? wanted : -1);
+        if (bound <= 0)
+            throw std::runtime_error("Cannot listen on " + std::string(kHost) + ":" + std::to_string(wanted));
+        return bound;
+    };
+    s.port = bind(s.api, s.options.port);
+    s.filesPort = bind(s.fileServer, s.options.filesPort);
+    s.SetUpApi();
+    s.SetUpFiles();
+    s.apiThread = std::thread([&s] { s.api.listen_after_bind(); });
+    s.fileThread = std::thread([&s] { s.fileServer.listen_after_bind(); });
+    s.started = true;
+    if (s.desktop != nullptr) {
+        s.desktop->LocalRoot = s.options.appDir.string();
+        s.desktop->LocalBase = FilesOrigin() + "/local/";
+    }
+    // stop() only reaches a server whose accept loop has begun.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!s.api.is_running() || !s.fileServer.is_running()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            Stop();
+            throw std::runtime_error("The window server did not start");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void WebServer::Stop() {
+    Impl& s = *impl_;
+    if (!s.started || s.stopping.exchange(true))
+        return;
+    s.api.stop();
+    s.fileServer.stop();
+    s.apiThread.join();
+    s.fileThread.join();
+}
+
+std::string WebServer::Address() const {
+    return "http://" + std::string(kHost) + ":" + std::to_string(impl_->port) + "/?token=" + impl_->token;
+}
+
+std::string WebServer::FilesOrigin() const {
+    return "http://" + std::string(kHost) + ":" + std::to_string(impl_->filesPort);
+}
+
+const std::string& WebServer::Token() const {
+    return impl_->token;
+}
+int WebServer::Port() const {
+    return impl_->port;
+}
+int WebServer::FilesPort() const {
+    return impl_->filesPort;
+}
+
+} // namespace zvr

@@ -1,0 +1,930 @@
+// The window's page: a pure client of the program's web protocol
+// (docs/ui-protocol.md). It long-polls the snapshot, draws every form and
+// control at the place, size, colours and fonts the snapshot gives, and turns
+// what the user does into events. It holds no program state of its own:
+// whatever it shows comes from the latest snapshot.
+'use strict';
+
+(() => {
+    const token = new URLSearchParams(location.search).get('token') || '';
+    const desktopEl = document.getElementById('desktop');
+    const connectionEl = document.getElementById('connection');
+
+    // What the page shows, keyed "form/control" (control names repeat across
+    // forms: the splash and the Help panel both have lblVersion).
+    const nodes = new Map();
+    let snapshot = null;
+    let version = -1;
+
+    // ------------------------------------------------------------------
+    // Talking to the program
+
+    function apiPath(path) {
+        return path + (path.includes('?') ? '&' : '?') + 'token=' + encodeURIComponent(token);
+    }
+
+    // Values the user is changing are not overwritten by a snapshot that was
+    // taken before the program saw the change.
+    const pending = new Map(); // node key -> { count, until }
+
+    function busy(key) {
+        const entry = pending.get(key);
+        return entry !== undefined && (entry.count > 0 || version < entry.until);
+    }
+
+    // Events go one at a time, in the order the user made them.
+    let queue = Promise.resolve();
+
+    function send(event, key) {
+        if (key) {
+            const entry = pending.get(key) || { count: 0, until: 0 };
+            entry.count++;
+            pending.set(key, entry);
+        }
+        const run = async () => {
+            let answer;
+            try {
+                const response = await fetch(apiPath('/api/event'), {
+                    method: 'POST',
+                    headers: { 'Content-Type': 'application/json' },
+                    body: JSON.stringify(event),
+                    cache: 'no-store',
+                });
+                answer = await response.json().catch(() => ({ ok: false, error: 'HTTP ' + response.status }));
+            } catch (failure) {
+                answer = { ok: false, error: String(failure) };
+            }
+            if (key) {
+                const entry = pending.get(key);
+                entry.count--;
+                if (answer.ok && answer.version > entry.until)
+                    entry.until = answer.version;
+                if (entry.count === 0 && !answer.ok)
+                    entry.until = 0;
+                if (entry.count === 0 && snapshot)
+                    render(snapshot); // puts back what the program refused
+            }
+            if (!answer.ok)
+                console.warn('event not applied', event, answer.error);
+            return answer;
+        };
+        const result = queue.then(run);
+        queue = result.catch(() => undefined);
+        return result;
+    }
+
+    function sleep(ms) {
+        return new Promise((resolve) => setTimeout(resolve, ms));
+    }
+
+    function showConnection(text) {
+        connectionEl.hidden = !text;
+        connectionEl.textContent = text || '';
+    }
+
+    async function poll() {
+        let failures = 0;
+        for (;;) {
+            try {
+                const path = snapshot ? '/api/state?since=' + version : '/api/state';
+                const response = await fetch(apiPath(path), { cache: 'no-store' });
+                if (response.status === 403) {
+                    showConnection('Access refused: open the address the program printed, with its token.');
+                    return;
+                }
+                if (!response.ok)
+                    throw new Error('HTTP ' + response.status);
+                const next = await response.json();
+                failures = 0;
+                showConnection(null);
+                if (!snapshot || next.version !== version) {
+                    snapshot = next;
+                    version = next.version;
+                    render(next);
+                }
+            } catch (failure) {
+                failures++;
+                if (failures > 1)
+                    showConnection('The program is not answering (it may have ended).');
+                await sleep(Math.min(2000, 250 * failures));
+            }
+        }
+    }
+
+    // ------------------------------------------------------------------
+    // Drawing helpers
+
+    function fontFamily(name) {
+        switch ((name || '').toLowerCase()) {
+        case 'arial':
+            return 'Arial, "Liberation Sans", Helvetica, sans-serif';
+        case 'ms sans serif':
+            return '"MS Sans Serif", "Microsoft Sans Serif", Tahoma, "DejaVu Sans", Arial, sans-serif';
+        case 'courier new':
+            return '"Courier New", "Liberation Mono", monospace';
+        case 'times new roman':
+            return '"Times New Roman", "Liberation Serif", serif';
+        default:
+            return '"' + String(name).replace(/"/g, '') + '", Arial, sans-serif';
+        }
+    }
+
+    function applyFont(el, font) {
+        if (!font)
+            return;
+        el.style.fontFamily = fontFamily(font.name);
+        el.style.fontSize = (font.size * 96 / 72) + 'px';
+        el.style.color = font.color;
+        el.style.fontWeight = font.bold ? 'bold' : 'normal';
+        el.style.fontStyle = font.italic ? 'italic' : 'normal';
+        const lines = [];
+        if (font.underline)
+            lines.push('underline');
+        if (font.strikeOut)
+            lines.push('line-through');
+        el.style.textDecoration = lines.length ? lines.join(' ') : 'none';
+    }
+
+    function place(el, left, top, width, height) {
+        el.style.left = left + 'px';
+        el.style.top = top + 'px';
+        el.style.width = width + 'px';
+        el.style.height = height + 'px';
+    }
+
+    // "&Setup" shows S underlined; "&&" is a plain "&".
+    function setCaption(el, text) {
+        text = text == null ? '' : String(text);
+        if (el.dataset.caption === text)
+            return;
+        el.dataset.caption = text;
+        el.textContent = '';
+        let plain = '';
+        for (let i = 0; i < text.length; i++) {
+            const c = text[i];
+            if (c !== '&' || i + 1 >= text.length) {
+                plain += c;
+                continue;
+            }
+            const next = text[++i];
+            if (next === '&') {
+                plain += '&';
+                continue;
+            }
+            if (plain)
+                el.appendChild(document.createTextNode(plain));
+            plain = '';
+            const key = document.createElement('span');
+            key.className = 'amp-key';
+            key.textContent = next;
+            el.appendChild(key);
+        }
+        if (plain)
+            el.appendChild(document.createTextNode(plain));
+    }
+
+    // Keeps el at position index among parent's children, moving it only
+    // when it is not there already (moving an iframe would reload it).
+    function placeChild(parent, el, index) {
+        if (parent.children[index] !== el)
+            parent.insertBefore(el, parent.children[index] || null);
+    }
+
+    function removeFrom(parent, keepCount) {
+        while (parent.children.length > keepCount)
+            parent.removeChild(parent.lastElementChild);
+    }
+
+    function create(tag, className) {
+        const el = document.createElement(tag);
+        if (className)
+            el.className = className;
+        return el;
+    }
+
+    function modifiers(event) {
+        return { shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey };
+    }
+
+    // ------------------------------------------------------------------
+    // Forms
+
+    const borders = {
+        single: { frame: 3, caption: 19 },
+        tool: { frame: 2, caption: 16 },
+        none: { frame: 0, caption: 0 },
+    };
+
+    function renderForm(form, seen, active) {
+        const key = 'form:' + form.name;
+        let node = nodes.get(key);
+        if (!node) {
+            const el = create('div', 'form');
+            const bar = create('div', 'caption-bar');
+            const text = create('span', 'caption-text');
+            const minimize = create('button', 'minimize');
+            minimize.type = 'button';
+            minimize.textContent = '_';
+            minimize.tabIndex = -1;
+            const close = create('button', 'close');
+            close.type = 'button';
+            close.textContent = '\u2715';
+            close.tabIndex = -1;
+            close.title = 'Close';
+            close.addEventListener('click', () => send({ kind: 'close', target: node.data.name }));
+            bar.append(text, minimize, close);
+            const client = create('div', 'client');
+            el.append(bar, client);
+            node = { el, bar, text, minimize, close, client, data: form };
+            nodes.set(key, node);
+        }
+        seen.add(key);
+        node.data = form;
+        const border = borders[form.border] || borders.single;
+        const el = node.el;
+        el.id = form.name;
+        el.className = 'form border-' + (borders[form.border] ? form.border : 'single') + (active ? '' : ' inactive');
+        el.style.borderWidth = (border.frame + border.caption) + 'px ' + border.frame + 'px ' + border.frame + 'px';
+        el.style.borderStyle = border.frame ? 'solid' : 'none';
+        el.style.left = (form.left - border.frame) + 'px';
+        el.style.top = (form.top - border.frame - border.caption) + 'px';
+        node.bar.hidden = border.caption === 0;
+        node.bar.style.top = -border.caption + 'px';
+        node.bar.style.height = (border.caption - 1) + 'px';
+        node.minimize.hidden = form.border !== 'single';
+        node.close.hidden = form.border !== 'single';
+        node.close.id = form.name + '-close';
+        node.text.textContent = form.caption || '';
+        place(node.client, 0, 0, form.width, form.height);
+        node.client.style.position = 'relative';
+        node.client.style.background = form.color;
+        applyFont(node.client, form.font);
+        renderChildren(node.client, form.controls || [], form.name, seen, 0);
+        return el;
+    }
+
+    // ------------------------------------------------------------------
+    // Controls
+
+    function renderChildren(container, controls, formName, seen, offset) {
+        const elements = [];
+        for (const control of controls)
+            elements.push(...renderControl(control, formName, seen));
+        elements.forEach((el, i) => placeChild(container, el, offset + i));
+        removeFrom(container, offset + elements.length);
+    }
+
+    const builders = {
+        TPanel: buildContainer,
+        TGroupBox: buildContainer,
+        TToolBar: buildContainer,
+        TLabel: buildLabel,
+        TButton: buildButton,
+        TSpeedButton: buildButton,
+        TEdit: buildEdit,
+        TCheckBox: buildCheck,
+        TRadioButton: buildCheck,
+        TComboBox: buildCombo,
+        TListBox: buildList,
+        TCheckListBox: buildList,
+        TUpDown: buildUpDown,
+        TWebBrowser: buildBrowser,
+        TImage: buildImage,
+    };
+
+    // Returns the elements the control puts into its parent, in order.
+    function renderControl(c, formName, seen) {
+        const key = formName + '/' + c.name;
+        let node = nodes.get(key);
+        if (!node || node.kind !== c.kind) {
+            if (node)
+                node.el.remove();
+            node = { key, kind: c.kind, form: formName, data: c };
+            (builders[c.kind] || buildOther)(node);
+            node.el.addEventListener('contextmenu', (event) => rightClick(node, event));
+            nodes.set(key, node);
+        }
+        seen.add(key);
+        node.data = c;
+        const el = node.el;
+        el.id = c.name;
+        el.classList.add('ctl', c.kind);
+        el.classList.toggle('hidden', !c.visible);
+        el.classList.toggle('disabled', !c.enabled);
+        el.classList.toggle('cursor-hand', c.cursor === 'hand');
+        el.classList.toggle('cursor-hourglass', c.cursor === 'hourglass');
+        place(el, c.left, c.top, c.width, c.height);
+        el.style.backgroundColor = c.color || '';
+        applyFont(el, c.font);
+        el.title = c.showHint && c.hint ? c.hint : '';
+        node.update(node, c, formName, seen);
+        return node.extra ? [el, ...node.extra] : [el];
+    }
+
+    // A right click reaches the program as OnMouseDown with the keys held and
+    // the point in the control's client coordinates.
+    function rightClick(node, event) {
+        event.preventDefault();
+        event.stopPropagation();
+        const point = node.clientPoint ? node.clientPoint(event) : offsetIn(node.el, event);
+        send(Object.assign({ kind: 'mousedown', target: node.data.name, button: 'right' }, point, modifiers(event)));
+    }
+
+    function offsetIn(el, event) {
+        const rect = el.getBoundingClientRect();
+        return {
+            x: Math.floor(event.clientX - rect.left - el.clientLeft),
+            y: Math.floor(event.clientY - rect.top - el.clientTop),
+        };
+    }
+
+    function buildContainer(node) {
+        node.el = create('div');
+        node.decor = 0;
+        if (node.kind === 'TGroupBox') {
+            node.el.append(create('div', 'frame'), create('div', 'group-caption'));
+            node.decor = 2;
+        } else if (node.kind === 'TPanel') {
+            node.el.append(create('div', 'panel-caption'));
+            node.decor = 1;
+        }
+        node.el.addEventListener('click', (event) => {
+            if (event.target === node.el && node.data.enabled)
+                send({ kind: 'click', target: node.data.name });
+        });
+        node.update = (node, c, formName, seen) => {
+            if (c.kind === 'TPanel') {
+                node.el.classList.toggle('bevel-raised', c.bevel === 'raised');
+                node.el.classList.toggle('bevel-lowered', c.bevel === 'lowered');
+                setCaption(node.el.children[0], c.caption);
+            } else if (c.kind === 'TGroupBox') {
+                setCaption(node.el.children[1], c.caption);
+                node.el.children[1].style.backgroundColor = c.color || '';
+            }
+            renderChildren(node.el, c.controls || [], formName, seen, node.decor);
+        };
+    }
+
+    function buildLabel(node) {
+        node.el = create('div');
+        node.el.addEventListener('click', () => send({ kind: 'click', target: node.data.name }));
+        node.el.addEventListener('dblclick', () => send({ kind: 'dblclick', target: node.data.name }));
+        node.update = (node, c) => {
+            setCaption(node.el, c.caption);
+            node.el.style.textAlign = c.alignment || 'left';
+            node.el.classList.toggle('transparent', !!c.transparent);
+        };
+    }
+
+    function buildButton(node) {
+        node.el = create('button');
+        node.el.type = 'button';
+        node.el.addEventListener('click', () => send({ kind: 'click', target: node.data.name }));
+        node.update = (node, c) => {
+            setCaption(node.el, c.caption);
+            node.el.disabled = !c.enabled;
+            node.el.classList.toggle('down', !!c.down);
+            if (c.kind === 'TSpeedButton')
+                node.el.setAttribute('aria-pressed', c.down ? 'true' : 'false');
+        };
+    }
+
+    function buildEdit(node) {
+        const input = create('input');
+        input.type = 'text';
+        input.autocomplete = 'off';
+        input.spellcheck = false;
+        node.el = input;
+        node.mask = create('div', 'edit-mask');
+        input.addEventListener('input', () => {
+            node.mask.textContent = maskText(node.data, input.value);
+            send({ kind: 'text', target: node.data.name, text: input.value }, node.key);
+        });
+        node.update = (node, c) => {
+            input.readOnly = !!c.readOnly;
+            input.disabled = !c.enabled;
+            if (!(busy(node.key) && document.activeElement === input) && input.value !== c.text)
+                input.value = c.text;
+            const masked = !!c.passwordChar;
+            input.classList.toggle('masked', masked);
+            node.extra = masked ? [node.mask] : null;
+            if (masked) {
+                node.mask.style.display = c.visible ? '' : 'none';
+                place(node.mask, c.left, c.top, c.width, c.height);
+                applyFont(node.mask, c.font);
+                node.mask.textContent = maskText(c, input.value);
+            }
+        };
+    }
+
+    function maskText(c, text) {
+        return c.passwordChar ? c.passwordChar.repeat([...text].length) : text;
+    }
+
+    function buildCheck(node) {
+        const el = create('label');
+        const input = create('input');
+        input.type = node.kind === 'TRadioButton' ? 'radio' : 'checkbox';
+        // The program groups radio buttons by parent; the browser must not.
+        input.name = 'zvr:' + node.key;
+        const caption = create('span', 'check-caption');
+        el.append(input, caption);
+        node.el = el;
+        input.addEventListener('change', () => {
+            if (node.kind === 'TRadioButton')
+                send({ kind: 'click', target: node.data.name }, node.key);
+            else
+                send({ kind: 'check', target: node.data.name, checked: input.checked }, node.key);
+        });
+        node.update = (node, c) => {
+            setCaption(caption, c.caption);
+            input.disabled = !c.enabled;
+            if (!busy(node.key))
+                input.checked = !!c.checked;
+        };
+    }
+
+    function buildCombo(node) {
+        const select = create('select');
+        node.el = select;
+        select.addEventListener('change', () =>
+            send({ kind: 'select', target: node.data.name, index: select.selectedIndex }, node.key));
+        node.update = (node, c) => {
+            const items = JSON.stringify(c.items || []);
+            if (node.items !== items) {
+                node.items = items;
+                select.textContent = '';
+                for (const text of c.items || []) {
+                    const option = create('option');
+                    option.textContent = text;
+                    select.appendChild(option);
+                }
+            }
+            select.disabled = !c.enabled;
+            if (!busy(node.key))
+                select.selectedIndex = c.itemIndex;
+        };
+    }
+
+    function buildList(node) {
+        const el = create('div');
+        el.tabIndex = 0;
+        node.el = el;
+        node.rows = [];
+        const entryOf = (event) => {
+            const row = event.target.closest('.list-item');
+            return row && row.parentElement === el ? Number(row.dataset.index) : -1;
+        };
+        // The program finds the entry under the point from its own top index,
+        // so the point is given in its terms whatever the page scrolled.
+        node.clientPoint = (event) => {
+            const rect = el.getBoundingClientRect();
+            const c = node.data;
+            const x = Math.floor(event.clientX - rect.left - el.clientLeft - 2);
+            const inItems = event.clientY - rect.top - el.clientTop - 2 + el.scrollTop;
+            return { x, y: Math.floor(inItems - (c.topIndex || 0) * (c.itemHeight || 13)) };
+        };
+        el.addEventListener('mousedown', (event) => {
+            if (event.button !== 0 || event.target.tagName === 'INPUT')
+                return;
+            const index = entryOf(event);
+            if (index >= 0)
+                send(Object.assign({ kind: 'select', target: node.data.name, index }, modifiers(event)));
+            else
+                send(Object.assign({ kind: 'mousedown', target: node.data.name, button: 'left' },
+                    node.clientPoint(event), modifiers(event)));
+        });
+        el.addEventListener('dblclick', () => send({ kind: 'dblclick', target: node.data.name }));
+        node.update = updateList;
+    }
+
+    function updateList(node, c) {
+        const el = node.el;
+        const items = c.items || [];
+        const height = c.itemHeight || 13;
+        for (let i = 0; i < items.length; i++) {
+            let row = node.rows[i];
+            if (!row) {
+                row = { el: create('div', 'list-item'), drawn: null };
+                row.el.dataset.index = String(i);
+                if (node.kind === 'TCheckListBox') {
+                    row.check = create('input');
+                    row.check.type = 'checkbox';
+                    row.text = create('span');
+                    row.el.append(row.check, row.text);
+                    row.check.addEventListener('change', () => send({
+                        kind: 'check', target: node.data.name, index: i, checked: row.check.checked,
+                    }, node.key));
+                }
+                node.rows.push(row);
+            }
+            placeChild(el, row.el, i);
+            const item = items[i];
+            row.el.id = c.name + '-item-' + i;
+            row.el.style.height = height + 'px';
+            row.el.classList.toggle('selected', !!item.selected);
+            row.el.classList.toggle('focused', i === c.itemIndex);
+            row.el.classList.toggle('owner-draw', !!item.ops);
+            const drawn = JSON.stringify(item);
+            if (row.drawn === drawn)
+                continue;
+            row.drawn = drawn;
+            if (node.kind === 'TCheckListBox') {
+                row.text.textContent = item.text;
+                if (!busy(node.key))
+                    row.check.checked = !!item.checked;
+                row.check.disabled = !c.enabled;
+            } else if (item.ops) {
+                drawOps(row.el, item.ops, c.width, height);
+                row.el.dataset.text = item.text;
+            } else {
+                row.el.textContent = item.text;
+            }
+        }
+        node.rows.splice(items.length).forEach((row) => row.el.remove());
+        // Follows the program's scrolling without fighting the user's.
+        if (node.topIndex !== c.topIndex) {
+            node.topIndex = c.topIndex;
+            el.scrollTop = (c.topIndex || 0) * height;
+        }
+    }
+
+    // What an OnDrawItem handler drew, replayed in entry-local coordinates.
+    function drawOps(target, ops, width, height) {
+        target.textContent = '';
+        let svg = null;
+        for (const op of ops) {
+            if (op.op === 'fillRect') {
+                const [l, t, r, b] = op.rect;
+                const box = create('div', 'op fill');
+                place(box, l, t, r - l, b - t);
+                box.style.background = op.color;
+                target.appendChild(box);
+            } else if (op.op === 'textOut' || op.op === 'textRect') {
+                const text = create('span', 'op text');
+                applyFont(text, op.font);
+                if (op.background)
+                    text.style.background = op.background;
+                text.textContent = op.text;
+                if (op.op === 'textRect') {
+                    // The text is clipped to its rectangle.
+                    const [l, t, r, b] = op.rect;
+                    const clip = create('div', 'op clip');
+                    place(clip, l, t, Math.max(0, r - l), Math.max(0, b - t));
+                    clip.style.overflow = 'hidden';
+                    text.style.left = (op.x - l) + 'px';
+                    text.style.top = (op.y - t) + 'px';
+                    clip.appendChild(text);
+                    target.appendChild(clip);
+                } else {
+                    text.style.left = op.x + 'px';
+                    text.style.top = op.y + 'px';
+                    target.appendChild(text);
+                }
+            } else if (op.op === 'line') {
+                if (!svg) {
+                    svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+                    svg.setAttribute('class', 'op');
+                    svg.setAttribute('width', width);
+                    svg.setAttribute('height', height);
+                    target.appendChild(svg);
+                }
+                const line = document.createElementNS('http://www.w3.org/2000/svg', 'line');
+                line.setAttribute('x1', op.from[0] + 0.5);
+                line.setAttribute('y1', op.from[1] + 0.5);
+                line.setAttribute('x2', op.to[0] + 0.5);
+                line.setAttribute('y2', op.to[1] + 0.5);
+                line.setAttribute('stroke', op.color);
+                line.setAttribute('stroke-width', op.width || 1);
+                svg.appendChild(line);
+            } else if (op.op === 'draw') {
+                const picture = create('div', 'op TImage picture-' + op.picture);
+                place(picture, op.x, op.y, 16, 16);
+                target.appendChild(picture);
+            } else if (op.op === 'focusRect') {
+                const [l, t, r, b] = op.rect;
+                const box = create('div', 'op focus');
+                place(box, l, t, r - l, b - t);
+                box.style.outline = '1px dotted currentColor';
+                box.style.outlineOffset = '-1px';
+                target.appendChild(box);
+            }
+        }
+    }
+
+    function buildUpDown(node) {
+        const el = create('div');
+        const up = create('button', 'updown-button');
+        const down = create('button', 'updown-button');
+        up.type = down.type = 'button';
+        up.textContent = '\u25B2';
+        down.textContent = '\u25BC';
+        el.append(up, down);
+        node.el = el;
+        up.addEventListener('click', () => send({ kind: 'updown', target: node.data.name, direction: 'up' }));
+        down.addEventListener('click', () => send({ kind: 'updown', target: node.data.name, direction: 'down' }));
+        node.update = (node, c) => {
+            up.id = c.name + '-up';
+            down.id = c.name + '-down';
+            up.disabled = down.disabled = !c.enabled;
+        };
+    }
+
+    function buildBrowser(node) {
+        const frame = create('iframe');
+        frame.setAttribute('referrerpolicy', 'no-referrer');
+        node.el = frame;
+        node.update = (node, c) => {
+            const src = c.src || 'about:blank';
+            if (node.src === src && node.navigation === c.navigation)
+                return;
+            node.src = src;
+            node.navigation = c.navigation;
+            // The program's own files come sandboxed by their server already;
+            // the frame says so too, so that even a mistaken address cannot
+            // give a local page this page's origin.
+            if (/^https?:\/\/[^/]+\/local\//.test(src))
+                frame.setAttribute('sandbox', 'allow-scripts allow-popups');
+            else
+                frame.removeAttribute('sandbox');
+            frame.src = src;
+        };
+    }
+
+    function buildImage(node) {
+        node.el = create('div');
+        node.el.addEventListener('click', () => send({ kind: 'click', target: node.data.name }));
+        node.update = (node, c) => {
+            if (node.picture)
+                node.el.classList.remove('picture-' + node.picture);
+            node.picture = c.picture || 'none';
+            node.el.classList.add('picture-' + node.picture);
+        };
+    }
+
+    function buildOther(node) {
+        node.el = create('div');
+        node.update = (node, c) => {
+            node.el.textContent = c.caption || c.text || '';
+        };
+    }
+
+    // ------------------------------------------------------------------
+    // Popup menu
+
+    const popupLayer = create('div', 'layer popup-layer');
+    const boxLayer = create('div', 'layer box-layer');
+
+    function renderPopup(popup) {
+        const drawn = popup ? JSON.stringify(popup) : '';
+        if (popupLayer.dataset.drawn === drawn)
+            return;
+        popupLayer.dataset.drawn = drawn;
+        popupLayer.textContent = '';
+        if (!popup)
+            return;
+        const menu = buildMenu(popup, popup.items || [], []);
+        menu.id = popup.name;
+        menu.style.left = popup.x + 'px';
+        menu.style.top = popup.y + 'px';
+        popupLayer.appendChild(menu);
+    }
+
+    function buildMenu(popup, items, path) {
+        const menu = create('div', 'popup-menu');
+        menu.setAttribute('role', 'menu');
+        items.forEach((item, index) => {
+            const itemPath = path.concat(index);
+            if (item.separator || item.caption === '-') {
+                const line = create('div', 'menu-separator');
+                line.id = popup.name + '-' + itemPath.join('-');
+                menu.appendChild(line);
+                return;
+            }
+            const row = create('div', 'menu-item');
+            row.id = popup.name + '-' + itemPath.join('-');
+            row.setAttribute('role', 'menuitem');
+            row.dataset.path = itemPath.join(',');
+            const label = create('span', 'menu-caption');
+            setCaption(label, item.caption);
+            row.appendChild(label);
+            row.classList.toggle('default', !!item.default);
+            row.classList.toggle('disabled', !item.enabled);
+            const subItems = item.items || [];
+            if (subItems.length) {
+                row.classList.add('has-sub');
+                row.appendChild(buildMenu(popup, subItems, itemPath));
+            }
+            row.addEventListener('click', (event) => {
+                event.stopPropagation();
+                if (!item.enabled)
+                    return;
+                if (subItems.length) {
+                    row.classList.toggle('open');
+                    return;
+                }
+                send({ kind: 'menu', target: popup.name, path: itemPath });
+            });
+            row.addEventListener('mouseenter', () => {
+                for (const sibling of menu.children)
+                    if (sibling !== row)
+                        sibling.classList.remove('open');
+            });
+            menu.appendChild(row);
+        });
+        return menu;
+    }
+
+    // A press outside an open popup only closes it, as on Windows: the press
+    // and the click or context menu that follow it are swallowed.
+    let swallow = false;
+    document.addEventListener('mousedown', (event) => {
+        swallow = !!(snapshot && snapshot.popup) && !popupLayer.contains(event.target);
+        if (!swallow)
+            return;
+        event.preventDefault();
+        event.stopPropagation();
+        send({ kind: 'closeMenu', target: snapshot.popup.name });
+    }, true);
+    for (const type of ['mouseup', 'click', 'auxclick', 'contextmenu', 'dblclick']) {
+        document.addEventListener(type, (event) => {
+            if (!swallow)
+                return;
+            event.preventDefault();
+            event.stopPropagation();
+            if (type !== 'mouseup')
+                swallow = false;
+        }, true);
+    }
+
+    // ------------------------------------------------------------------
+    // Message boxes
+
+    const buttonCaptions = { ok: 'OK', cancel: 'Cancel', yes: '&Yes', no: '&No', abort: '&Abort', retry: '&Retry',
+        ignore: '&Ignore' };
+
+    function renderBoxes(boxes, forms) {
+        const drawn = JSON.stringify(boxes);
+        if (boxLayer.dataset.drawn === drawn)
+            return;
+        boxLayer.dataset.drawn = drawn;
+        boxLayer.textContent = '';
+        // Centred over the topmost framed form, else the screen.
+        const owner = [...forms].reverse().find((f) => f.border !== 'none');
+        const centre = owner ? { x: owner.left + owner.width / 2, y: owner.top + owner.height / 2 }
+            : { x: snapshot.screen.width / 2, y: snapshot.screen.height / 2 };
+        for (const box of boxes) {
+            boxLayer.appendChild(create('div', 'modal-shade'));
+            const el = create('div', 'message-box');
+            el.id = 'msgbox-' + box.id;
+            el.setAttribute('role', 'alertdialog');
+            const bar = create('div', 'caption-bar');
+            bar.textContent = box.caption || '\u00a0';
+            const body = create('div', 'body');
+            if (box.icon) {
+                const icon = create('div', 'icon ' + box.icon);
+                body.appendChild(icon);
+            }
+            const text = create('div', 'text');
+            text.textContent = box.text;
+            body.appendChild(text);
+            const buttons = create('div', 'buttons');
+            for (const name of box.buttons) {
+                const button = create('button', 'TButton');
+                button.type = 'button';
+                button.id = el.id + '-' + name;
+                button.dataset.button = name;
+                setCaption(button, buttonCaptions[name] || name);
+                button.addEventListener('click', () => send({ kind: 'answer', id: box.id, button: name }));
+                buttons.appendChild(button);
+            }
+            el.append(bar, body, buttons);
+            boxLayer.appendChild(el);
+            el.style.left = Math.max(0, Math.round(centre.x - el.offsetWidth / 2)) + 'px';
+            el.style.top = Math.max(0, Math.round(centre.y - el.offsetHeight / 2)) + 'px';
+            const first = buttons.querySelector('button');
+            if (first)
+                first.focus();
+        }
+    }
+
+    // ------------------------------------------------------------------
+    // Keyboard
+
+    const keyNames = {
+        Enter: 'Enter', NumpadEnter: 'Enter', Escape: 'Esc', Tab: 'Tab', Space: 'Space', Backspace: 'BkSp',
+        Delete: 'Del', Insert: 'Ins', Home: 'Home', End: 'End', PageUp: 'PgUp', PageDown: 'PgDn',
+        ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right',
+    };
+
+    function keyName(event) {
+        const code = event.code || '';
+        if (/^Key[A-Z]$/.test(code))
+            return code.slice(3);
+        if (/^Digit[0-9]$/.test(code))
+            return code.slice(5);
+        if (/^F([1-9]|1[0-2])$/.test(code))
+            return code;
+        return keyNames[code] || null;
+    }
+
+    function formFor(el) {
+        const formEl = el && el.closest ? el.closest('.form') : null;
+        if (formEl)
+            return formEl.id;
+        const forms = snapshot ? snapshot.forms : [];
+        const framed = [...forms].reverse().find((f) => f.border !== 'none');
+        return framed ? framed.name : (forms.length ? forms[forms.length - 1].name : null);
+    }
+
+    document.addEventListener('keydown', (event) => {
+        if (!snapshot)
+            return;
+        if (snapshot.popup && event.key === 'Escape') {
+            event.preventDefault();
+            send({ kind: 'closeMenu', target: snapshot.popup.name });
+            return;
+        }
+        const boxes = snapshot.messageBoxes || [];
+        if (boxes.length) {
+            const box = boxes[boxes.length - 1];
+            const choice = event.key === 'Escape' ? ['cancel', 'no'].find((b) => box.buttons.includes(b)) : null;
+            if (choice) {
+                event.preventDefault();
+                send({ kind: 'answer', id: box.id, button: choice });
+            }
+            return;
+        }
+        const key = keyName(event);
+        if (!key)
+            return;
+        const functionKey = /^F\d+$/.test(key);
+        if (!(event.ctrlKey || event.altKey || functionKey))
+            return;
+        // Editing keys stay with the field being typed in.
+        const editing = event.target && (event.target.tagName === 'INPUT' || event.target.tagName === 'SELECT');
+        if (editing && event.ctrlKey && !event.altKey && !event.shiftKey && 'ACVXYZ'.includes(key) && key.length === 1)
+            return;
+        const target = formFor(event.target);
+        if (!target)
+            return;
+        event.preventDefault();
+        const combo = (event.ctrlKey ? 'Ctrl+' : '') + (event.shiftKey ? 'Shift+' : '') + (event.altKey ? 'Alt+' : '') + key;
+        send({ kind: 'key', target, key: combo });
+    });
+
+    // ------------------------------------------------------------------
+    // The whole picture
+
+    function render(snap) {
+        if (snap.title)
+            document.title = snap.title;
+        const screen = snap.screen || { width: 1024, height: 768, cursor: 'default' };
+        document.body.classList.toggle('hourglass', screen.cursor === 'hourglass');
+        desktopEl.style.width = screen.width + 'px';
+        desktopEl.style.height = screen.height + 'px';
+
+        const seen = new Set();
+        const forms = snap.forms || [];
+        const active = formFor(null);
+        const elements = [];
+        forms.forEach((form) => {
+            if (form.modal) {
+                const shadeKey = 'shade:' + form.name;
+                let shade = nodes.get(shadeKey);
+                if (!shade) {
+                    shade = { el: create('div', 'modal-shade') };
+                    nodes.set(shadeKey, shade);
+                }
+                seen.add(shadeKey);
+                elements.push(shade.el);
+            }
+            elements.push(renderForm(form, seen, form.name === active));
+        });
+        elements.push(popupLayer, boxLayer);
+        elements.forEach((el, i) => placeChild(desktopEl, el, i));
+        removeFrom(desktopEl, elements.length);
+
+        for (const [key, node] of nodes) {
+            if (!seen.has(key)) {
+                node.el.remove();
+                if (node.mask)
+                    node.mask.remove();
+                nodes.delete(key);
+            }
+        }
+        renderPopup(snap.popup || null);
+        renderBoxes(snap.messageBoxes || [], forms);
+    }
+
+    // For scripts and tests: the snapshot the page shows and a way to send.
+    window.zvr = {
+        get snapshot() { return snapshot; },
+        get version() { return version; },
+        send: (event) => send(event),
+    };
+
+    if (!token)
+        showConnection('No token: open the address the program printed, with its token.');
+    poll();
+})();

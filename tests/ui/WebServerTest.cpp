@@ -1,0 +1,303 @@
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/EventLoop.h"
+#include "ui/web/Token.h"
+#include "ui/web/WebServer.h"
+
+namespace zvr {
+namespace {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+httplib::Headers Header(const std::string& name, const std::string& value) {
+    return {{name, value}};
+}
+
+// A one-label window: enough state to watch events travel to the GUI thread
+// and come back as a newer snapshot.
+class LabelWindow {
+  public:
+    WebServer::State State(std::uint64_t after, std::chrono::milliseconds wait) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, wait, [&] { return version_ > after; });
+        return {version_, json{{"version", version_}, {"label", label_}}.dump()};
+    }
+
+    void Apply(const json& event, const WebServer::Reply& reply) {
+        std::lock_guard lock(mutex_);
+        appliedOn_ = std::this_thread::get_id();
+        ++applied_;
+        if (event.value("kind", "") != "click")
+            return reply({{"ok", false}, {"error", "unknown kind"}});
+        label_ = "clicked " + event.value("target", "");
+        ++version_;
+        changed_.notify_all();
+        reply({{"ok", true}, {"version", version_}});
+    }
+
+    WebServer::Window Hooks() {
+        return {[this](std::uint64_t after, std::chrono::milliseconds wait) { return State(after, wait); },
+                [this](const json& event, WebServer::Reply reply) { Apply(event, reply); }};
+    }
+
+    std::thread::id AppliedOn() {
+        std::lock_guard lock(mutex_);
+        return appliedOn_;
+    }
+    int Applied() {
+        std::lock_guard lock(mutex_);
+        return applied_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t version_ = 1;
+    std::string label_ = "idle";
+    std::thread::id appliedOn_;
+    int applied_ = 0;
+};
+
+class WebServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("zvr-webserver-" + MakeToken());
+        fs::create_directories(base / "app");
+        fs::create_directories(base / "outside");
+        std::ofstream(base / "app" / "rec.htm") << "<p>newest record</p>";
+        std::ofstream(base / "app" / "ZVRMCM2R.INI") << "[Setup]\nPassword=c2VjcmV0\n";
+        std::ofstream(base / "outside" / "secret.htm") << "outside secret";
+        fs::create_symlink(base / "outside" / "secret.htm", base / "app" / "link-out.htm");
+        gui = std::thread([this] {
+            guiId = std::this_thread::get_id();
+            loop.Run();
+        });
+    }
+    void TearDown() override {
+        server.reset();
+        loop.Post([this] { loop.Quit(); });
+        gui.join();
+        fs::remove_all(base);
+    }
+
+    WebServer& Start(WebServer::Options options = {}) {
+        options.appDir = base / "app";
+        server = std::make_unique<WebServer>(loop, window.Hooks(), options);
+        server->Start();
+        return *server;
+    }
+    httplib::Client Api() const { return Client(server->Port()); }
+    httplib::Client Files() const { return Client(server->FilesPort()); }
+    static httplib::Client Client(int port) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_url_encode(false);
+        client.set_read_timeout(60, 0);
+        return client;
+    }
+    std::string WithToken(const std::string& path) const {
+        return path + (path.find('?') == std::string::npos ? "?" : "&") + "token=" + server->Token();
+    }
+
+    fs::path base;
+    platform::EventLoop loop;
+    std::thread gui;
+    std::thread::id guiId;
+    LabelWindow window;
+    std::unique_ptr<WebServer> server;
+};
+
+TEST_F(WebServerTest, AddressNamesLoopbackPortAndToken) {
+    WebServer& web = Start();
+    EXPECT_EQ(web.Address(), "http://127.0.0.1:" + std::to_string(web.Port()) + "/?token=" + web.Token());
+    EXPECT_EQ(web.Token().size(), 32u);
+    EXPECT_NE(web.Port(), web.FilesPort());
+    EXPECT_EQ(web.FilesOrigin(), "http://127.0.0.1:" + std::to_string(web.FilesPort()));
+}
+
+TEST_F(WebServerTest, ApiNeedsTheTokenAndALoopbackHost) {
+    WebServer& web = Start();
+    const std::string port = std::to_string(web.Port());
+    struct Case {
+        std::string path;
+        httplib::Headers headers;
+        int status;
+    } cases[] = {
+        {WithToken("/api/state"), {}, 200},
+        {"/api/state", {}, 403},
+        {"/api/state?token=", {}, 403},
+        {"/api/state?token=" + MakeToken(), {}, 403},
+        {"/api/state?token=" + web.Token().substr(1), {}, 403},
+        {"/api/state", Header("X-Zvr-Token", web.Token()), 200},
+        {"/api/state", Header("X-Zvr-Token", "nope"), 403},
+        {WithToken("/api/state"), Header("Host", "localhost:" + port), 200},
+        {WithToken("/api/state"), Header("Host", "LOCALHOST:" + port), 200},
+        {WithToken("/api/state"), Header("Host", "evil.example:" + port), 403},
+        {WithToken("/api/state"), Header("Host", "127.0.0.1:1"), 403},
+        {WithToken("/api/state"), Header("Host", "127.0.0.1"), 403},
+        {WithToken("/api/state"), Header("Host", "x127.0.0.1:" + port), 403},
+        {"/", Header("Host", "evil.example:" + port), 403}, // rebinding can't read the page either
+    };
+    httplib::Client api = Api();
+    for (const Case& c : cases) {
+        auto answer = api.Get(c.path.c_str(), c.headers);
+        ASSERT_TRUE(answer) << c.path;
+        EXPECT_EQ(answer->status, c.status)
+            << c.path << " " << (c.headers.empty() ? "" : c.headers.begin()->second);
+        if (c.status == 403) {
+            EXPECT_EQ(answer->body.find("label"), std::string::npos);
+        }
+    }
+    auto event = api.Post("/api/event", R"({"kind":"click","target":"btn"})", "application/json");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->status, 403);
+    EXPECT_EQ(window.Applied(), 0);
+}
+
+TEST_F(WebServerTest, ApiGrantsNoCrossOriginAccess) {
+    Start();
+    httplib::Client api = Api();
+    auto state = api.Get(WithToken("/api/state").c_str(), {{"Origin", "http://evil.example"}});
+    auto preflight =
+        api.Options(WithToken("/api/event").c_str(),
+                    {{"Origin", "http://evil.example"}, {"Access-Control-Request-Method", "POST"}});
+    auto page = api.Get("/");
+    for (auto* answer : {&state, &preflight, &page}) {
+        ASSERT_TRUE(*answer);
+        for (const auto& [name, value] : (*answer)->headers)
+            EXPECT_NE(name.rfind("Access-Control-", 0), 0u) << name;
+    }
+    // The page's address carries the token: it must not travel on as a referrer.
+    EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<html"), std::string::npos);
+    EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    EXPECT_EQ(api.Get("/app.js")->status, 200);
+    EXPECT_EQ(api.Get("/app.css")->status, 200);
+    EXPECT_EQ(api.Get("/missing.js")->status, 404);
+}
+
+TEST_F(WebServerTest, EventRunsOnTheGuiThreadAndWakesTheLongPoll) {
+    Start();
+    auto poll =
+        std::async(std::launch::async, [this] { return Api().Get(WithToken("/api/state?since=1").c_str()); });
+    auto event = Api().Post(WithToken("/api/event").c_str(), R"({"kind":"click","target":"btnGo"})",
+                            "application/json");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->status, 200);
+    EXPECT_EQ(json::parse(event->body), (json{{"ok", true}, {"version", 2}}));
+    EXPECT_EQ(window.AppliedOn(), guiId);
+
+    auto polled = poll.get();
+    ASSERT_TRUE(polled);
+    EXPECT_EQ(json::parse(polled->body), (json{{"version", 2}, {"label", "clicked btnGo"}}));
+    // Asking for an older version answers at once.
+    EXPECT_EQ(json::parse(Api().Get(WithToken("/api/state?since=0").c_str())->body)["version"], 2);
+}
+
+TEST_F(WebServerTest, RefusedAndMalformedEventsAnswer400) {
+    Start();
+    httplib::Client api = Api();
+    auto refused = api.Post(WithToken("/api/event").c_str(), R"({"kind":"fly"})", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_EQ(json::parse(refused->body)["error"], "unknown kind");
+    for (const char* body : {"{", "[1,2]", ""}) {
+        auto bad = api.Post(WithToken("/api/event").c_str(), body, "application/json");
+        ASSERT_TRUE(bad);
+        EXPECT_EQ(bad->status, 400) << body;
+        EXPECT_FALSE(json::parse(bad->body)["ok"]);
+    }
+    EXPECT_EQ(api.Get(WithToken("/api/state?since=x").c_str())->status, 400);
+    EXPECT_EQ(window.Applied(), 1);
+}
+
+TEST_F(WebServerTest, EventTheGuiThreadDoesNotTakeInTimeIsDropped) {
+    WebServer::Options options;
+    options.eventTimeout = 300ms;
+    Start(options);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    loop.Post([released] { released.wait(); }); // the GUI thread is busy
+
+    auto event = Api().Post(WithToken("/api/event").c_str(), R"({"kind":"click","target":"btnGo"})",
+                            "application/json");
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->status, 503);
+    release.set_value();
+    std::promise<void> drained;
+    loop.Post([&] { drained.set_value(); });
+    drained.get_future().wait();
+    EXPECT_EQ(window.Applied(), 0); // nothing was done
+}
+
+TEST_F(WebServerTest, LongPollEndsWithTheCurrentStateAndStopEndsWaitingPolls) {
+    WebServer::Options options;
+    options.longPoll = 300ms;
+    Start(options);
+    auto quiet = Api().Get(WithToken("/api/state?since=1").c_str());
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(json::parse(quiet->body)["version"], 1);
+
+    server.reset();
+    options.longPoll = 10min;
+    Start(options);
+    auto poll =
+        std::async(std::launch::async, [this] { return Api().Get(WithToken("/api/state?since=1").c_str()); });
+    std::this_thread::sleep_for(100ms); // let the poll arrive (it may also arrive late: both end the same)
+    server->Stop();
+    poll.wait(); // would hang for ten minutes if the poll outlived the server
+}
+
+TEST_F(WebServerTest, LocalFilesComeSandboxedFromTheirOwnOrigin) {
+    WebServer& web = Start();
+    httplib::Client files = Files();
+    auto page = files.Get("/local/rec.htm");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body, "<p>newest record</p>");
+    EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    const std::string policy = page->get_header_value("Content-Security-Policy");
+    EXPECT_NE(policy.find("sandbox allow-scripts"), std::string::npos);
+    EXPECT_EQ(policy.find("allow-same-origin"), std::string::npos);
+
+    struct Case {
+        std::string path;
+        int status;
+    } cases[] = {
+        {"/local/../outside/secret.htm", 404},
+        {"/local/%2e%2e/outside/secret.htm", 404},
+        {"/local/..%2foutside%2fsecret.htm", 404},
+        {"/local//" + (base / "outside" / "secret.htm").string(), 404},
+        {"/local/link-out.htm", 404},
+        {"/local/ZVRMCM2R.INI", 404}, // the settings hold the password
+        {"/local/", 404},
+        {"/rec.htm", 404},
+        {WithToken("/api/state"), 404}, // no API on this origin
+        {WithToken("/"), 404},
+    };
+    for (const Case& c : cases) {
+        auto answer = files.Get(c.path.c_str());
+        ASSERT_TRUE(answer) << c.path;
+        EXPECT_EQ(answer->status, c.status) << c.path;
+        EXPECT_EQ(answer->body.find("secret"), std::string::npos) << c.path;
+    }
+    EXPECT_EQ(files.Get("/local/rec.htm", Header("Host", "evil.example:" + std::to_string(web.FilesPort())))
+                  ->status,
+              403);
+    EXPECT_EQ(files.Post("/local/rec.htm", "x", "text/plain")->status, 405);
+}
+
+} // namespace
+} // namespace zvr
