@@ -1,0 +1,50 @@
+#include "tracks/TrackInfoLookup.h"
+
+#include "app/FileChecksum.h"
+#include "net/Base64.h"
+#include "tracks/TrackInfoReply.h"
+
+#include <cstring>
+
+namespace zvr {
+
+TTrackInfoLookup::TTrackInfoLookup(std::string pageAddress, std::string memberName, std::string password,
+                                   TSendSiteRequest sendSiteRequest, TShowStatus showStatus)
+    : pageAddress_(std::move(pageAddress)), memberName_(std::move(memberName)),
+      password_(std::move(password)), sendSiteRequest_(std::move(sendSiteRequest)),
+      showStatus_(std::move(showStatus)) {}
+
+std::string TTrackInfoLookup::TrackInfoQuery(const std::string& trackFile, std::uint32_t crc) const {
+    return pageAddress_ + "?NM=" + EncodeBase64(memberName_) + "&PW=" + EncodeBase64(password_) +
+           "&TRACKFILE=" + EncodeBase64(trackFile) + "&TRACKCRC=" + EncodeBase64(Hex8(crc));
+}
+
+bool TTrackInfoLookup::GetTrackInfo(const std::string& trackFile, std::uint32_t crc, std::int32_t& code,
+                                    char (&name)[101]) const {
+    std::memset(name, 0, sizeof name);
+    code = -1;
+    const std::optional<std::string> body = sendSiteRequest_(TrackInfoQuery(trackFile, crc));
+    if (!body) {
+        showStatus_("Unable to retrieve track info from server - problem posting!");
+        return false;
+    }
+    const TTrackInfoReply reply = ParseTrackInfoReply(*body);
+    switch (reply.Result) {
+    case TTrackInfoReply::Kind::Named:
+        code = reply.Code;
+        std::memcpy(name, reply.Name.data(), reply.Name.size());
+        return true;
+    case TTrackInfoReply::Kind::NotKnown:
+        std::memcpy(name, reply.Name.data(), reply.Name.size());
+        return false;
+    case TTrackInfoReply::Kind::BadData:
+        showStatus_("Unable to retrieve track info from server, bad data!");
+        return false;
+    case TTrackInfoReply::Kind::NoComma:
+        showStatus_("Unable to retrieve track detail - verify logon credentials!");
+        return false;
+    }
+    return false;
+}
+
+} // namespace zvr

@@ -1,0 +1,100 @@
+#include "tracks/TrackRebuild.h"
+
+#include "app/FileChecksum.h"
+#include "tracks/TrackDatabase.h"
+#include "tracks/TrackError.h"
+#include "tracks/TrackMessages.h"
+#include "tracks/TrackStatusRule.h"
+
+#include <algorithm>
+
+namespace zvr {
+
+namespace {
+
+constexpr std::size_t kExtensionLength = 4; // ".ENV"
+
+} // namespace
+
+TTrackRebuild::TTrackRebuild(TTrackRebuildParts parts) : parts_(std::move(parts)) {}
+
+int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
+    parts_.ShowStatus("Rebuilding track list started");
+    const std::string backupFolder = places.BackupFolder();
+    if (!parts_.Files.DirectoryExists(backupFolder) && !parts_.Files.CreateDirectory(backupFolder))
+        throw ETrackError("Unable to create the backup folder " + backupFolder);
+
+    std::vector<TTrackRec> recs = ReadWithStatus(places);
+
+    int added = 0;
+    const std::vector<std::string> names = parts_.Files.ListFiles(places.TypeFolder() + "\\*.ENV");
+    if (!names.empty()) {
+        const std::unique_ptr<TTrackProgress> progress = parts_.OpenProgress();
+        for (const std::string& name : names) {
+            if (added >= MaxAddedPerPass)
+                break;
+            const std::string trackFile =
+                name.substr(0, name.size() - std::min(name.size(), kExtensionLength));
+            if (trackFile.size() > TTrackRec::TextCapacity) {
+                // The record could not name the file, and a cut name would point the track's moves and
+                // deletions at another file.
+                parts_.ShowStatus(MessageText(TrackMessage::NameTooLong) + name);
+                continue;
+            }
+            const auto known = std::find_if(recs.begin(), recs.end(), [&](const TTrackRec& rec) {
+                return SameTrackFile(GetTrackFile(rec), trackFile);
+            });
+            if (known != recs.end()) {
+                progress->SetTitle("");
+                progress->SetDetail("");
+                parts_.ProcessMessages();
+                if (askSite && known->TrackCode == -1)
+                    AskAgain(*known, *progress);
+            } else {
+                recs.push_back(AddTrack(places, name, added, *progress));
+                ++added;
+            }
+            parts_.ProcessMessages();
+        }
+    }
+
+    TTrackDatabase(parts_.Files, places.DatabaseFile()).Rewrite(recs);
+    return added;
+}
+
+std::vector<TTrackRec> TTrackRebuild::ReadWithStatus(const TTrackPlaces& places) const {
+    std::vector<TTrackRec> recs = TTrackDatabase(parts_.Files, places.DatabaseFile()).Read();
+    for (TTrackRec& rec : recs)
+        rec.TrackStatus = TrackStatusOf(parts_.Files, places, rec);
+    return recs;
+}
+
+void TTrackRebuild::AskAgain(TTrackRec& rec, TTrackProgress& progress) {
+    progress.SetTitle("Checking track " + GetTrackFile(rec) + " ...");
+    progress.SetDetail("Updating track from server");
+    parts_.ProcessMessages();
+    parts_.GetTrackInfo(GetTrackFile(rec), rec.TrackCrc, rec.TrackCode, rec.TrackName);
+}
+
+TTrackRec TTrackRebuild::AddTrack(const TTrackPlaces& places, const std::string& fileName, int added,
+                                  TTrackProgress& progress) {
+    const std::string path = places.TypeFolder() + "\\" + fileName;
+    TTrackRec rec{};
+    SetTrackFile(rec, fileName.substr(0, fileName.size() - std::min(fileName.size(), kExtensionLength)));
+    rec.TrackDate = parts_.Files.FileAge(path).value_or(0);
+    rec.TrackCode = -1;
+
+    progress.SetTitle("Adding track " + GetTrackFile(rec) + " (" + std::to_string(added + 1) + ") ...");
+    progress.SetDetail("Retrieving Track Code");
+    parts_.ProcessMessages();
+    rec.TrackSize = FileSizeOf(parts_.Files, path);
+    rec.TrackCrc = FileCrc32(parts_.Files, path, parts_.ShowStatus);
+    rec.TrackStatus = tsInstalled;
+
+    progress.SetDetail("Checking with server");
+    parts_.ProcessMessages();
+    parts_.GetTrackInfo(GetTrackFile(rec), rec.TrackCrc, rec.TrackCode, rec.TrackName);
+    return rec;
+}
+
+} // namespace zvr

@@ -1,0 +1,309 @@
+#include "tracks/TrackRebuild.h"
+#include "TrackPrefix.h"
+#include "net/Base64.h"
+#include "tracks/TrackDatabase.h"
+#include "tracks/TrackError.h"
+#include "tracks/TrackInfoLookup.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+namespace zvr {
+namespace {
+
+using test::DatabaseBytes;
+using test::MakeTrack;
+using test::ReadHostFile;
+using test::WriteHostFile;
+
+constexpr double kDate1 = 40000.5;
+constexpr double kDate2 = 40010.25;
+
+// What the waiting dialog showed during one rebuild.
+struct ProgressLog {
+    int opened = 0;
+    int closed = 0;
+    std::vector<std::string> titles;
+    std::vector<std::string> details;
+};
+
+class LoggedProgress : public TTrackProgress {
+  public:
+    explicit LoggedProgress(ProgressLog& log) : log_(log) { ++log_.opened; }
+    ~LoggedProgress() override { ++log_.closed; }
+    void SetTitle(const std::string& text) override { log_.titles.push_back(text); }
+    void SetDetail(const std::string& text) override { log_.details.push_back(text); }
+
+  private:
+    ProgressLog& log_;
+};
+
+// The value of one key of a site query, decoded.
+std::string QueryValue(const std::string& query, const std::string& key) {
+    const std::size_t start = query.find(key + "=");
+    if (start == std::string::npos)
+        return "";
+    const std::size_t from = start + key.size() + 1;
+    return DecodeBase64(query.substr(from, query.find('&', from) - from));
+}
+
+class TrackRebuildTest : public ::testing::Test {
+  protected:
+    // The site answers from `replies` by track file; a file it has no entry for gets "N/A". With `reachable`
+    // false every request fails.
+    int Rebuild(bool askSite, const std::string& type = "NATIONAL") {
+        TTrackInfoLookup lookup(
+            "http://127.0.0.1:8077/trackinfo.php", "Bob", "secret",
+            [this](const std::string& query) -> std::optional<std::string> {
+                asked.push_back(QueryValue(query, "TRACKFILE"));
+                if (!reachable)
+                    return std::nullopt;
+                const auto reply = replies.find(asked.back());
+                return reply == replies.end() ? "N/A" : reply->second;
+            },
+            [this](const std::string& line) { status.push_back(line); });
+        TTrackRebuild rebuild(TTrackRebuildParts{
+            prefix.Files(),
+            [&lookup](const std::string& file, std::uint32_t crc, std::int32_t& code, char(&name)[101]) {
+                return lookup.GetTrackInfo(file, crc, code, name);
+            },
+            [this] { return std::make_unique<LoggedProgress>(progress); }, [this] { ++messagePasses; },
+            [this](const std::string& line) { status.push_back(line); }});
+        return rebuild.Rebuild(prefix.Places(type), askSite);
+    }
+
+    std::vector<TTrackRec> Stored(const std::string& type = "NATIONAL") const {
+        return TTrackDatabase(prefix.Files(), prefix.Places(type).DatabaseFile()).Read();
+    }
+
+    void Store(const std::vector<TTrackRec>& recs) const {
+        WriteHostFile(prefix.App("NATIONAL.DAT"), DatabaseBytes(recs));
+    }
+
+    // The date the file system gives a file written with this time.
+    double Dated(double date) const {
+        prefix.WriteGameFile("probe", "", date);
+        return *prefix.Files().FileAge(prefix.Game("probe"));
+    }
+
+    void Track(const std::string& name, const std::string& content, double date = kDate1) const {
+        prefix.WriteGameFile("TERAFORM/NATIONAL/" + name, content, date);
+    }
+
+    static std::uint32_t Crc(const std::string& content) {
+        return static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    }
+
+    test::TrackPrefix prefix;
+    std::map<std::string, std::string> replies;
+    bool reachable = true;
+    std::vector<std::string> asked;
+    std::vector<std::string> status;
+    ProgressLog progress;
+    int messagePasses = 0;
+};
+
+TEST_F(TrackRebuildTest, AnEmptyTypeFolderRecomputesTheStoredStatusesWithoutADialog) {
+    prefix.WriteGameFile("TERAFORM/NATIONAL/ZVRBACK/saved.env", "s", kDate1);
+    const TTrackRec gone = MakeTrack("gone", 1, 5, "Gone", Dated(kDate1), tsInstalled);
+    const TTrackRec saved = MakeTrack("saved", 2, -1, "", Dated(kDate1), tsDeleted);
+    Store({gone, saved});
+
+    EXPECT_EQ(0, Rebuild(true));
+
+    TTrackRec gone30 = gone, saved20 = saved;
+    gone30.TrackStatus = tsDeleted;
+    saved20.TrackStatus = tsBackedUp;
+    EXPECT_EQ(DatabaseBytes({gone30, saved20}), ReadHostFile(prefix.App("NATIONAL.DAT")));
+    EXPECT_EQ(0, progress.opened);
+    EXPECT_TRUE(asked.empty()); // a record at -1 whose file is only in ZVRBACK is not looked up
+    EXPECT_EQ(std::vector<std::string>{"Rebuilding track list started"}, status);
+}
+
+TEST_F(TrackRebuildTest, MakesTheBackupFolderAndAnEmptyDatabase) {
+    EXPECT_EQ(0, Rebuild(false, "SX"));
+    EXPECT_TRUE(std::filesystem::is_directory(prefix.Game("TERAFORM/SX/ZVRBACK")));
+    EXPECT_EQ("", ReadHostFile(prefix.App("SX.DAT")));
+}
+
+TEST_F(TrackRebuildTest, AddsNewFilesAndKnowsOldOnesByNameInAnyLetterCase) {
+    Track("HILL.ENV", "hill", kDate1);    // known as "hill", unchanged
+    Track("Dune.env", "dune v2", kDate2); // known as "dune", replaced by a newer file
+    Track("new.ENV", "brand new track", kDate2);
+    const TTrackRec hill = MakeTrack("hill", Crc("hill"), 3, "Hill", Dated(kDate1), tsDeleted);
+    TTrackRec dune = MakeTrack("dune", 0xDEADBEEF, 4, "Dune", Dated(kDate1), tsInstalled);
+    dune.TrackSize = 7;
+    Store({hill, dune});
+    replies["new"] = "17,Brand New";
+
+    EXPECT_EQ(1, Rebuild(false));
+
+    const std::vector<TTrackRec> recs = Stored();
+    ASSERT_EQ(3u, recs.size());
+    EXPECT_EQ(tsInstalled, recs[0].TrackStatus);
+    // The replaced file keeps its old record, now deleted, and gets no second one; nothing is refreshed.
+    TTrackRec dune30 = dune;
+    dune30.TrackStatus = tsDeleted;
+    EXPECT_EQ(dune30.ToBytes(), recs[1].ToBytes());
+
+    TTrackRec added = MakeTrack("new", Crc("brand new track"), 17, "Brand New", Dated(kDate2), tsInstalled);
+    added.TrackSize = 15;
+    EXPECT_EQ(added.ToBytes(), recs[2].ToBytes()); // reserved bytes zero
+    EXPECT_EQ(std::vector<std::string>{"new"}, asked);
+    EXPECT_EQ(1, progress.opened);
+    EXPECT_EQ(1, progress.closed);
+    EXPECT_NE(progress.titles.end(),
+              std::find(progress.titles.begin(), progress.titles.end(), "Adding track new (1) ..."));
+    EXPECT_EQ((std::vector<std::string>{"", "", "Retrieving Track Code", "Checking with server"}),
+              progress.details);
+    EXPECT_GE(messagePasses, 3 + 2); // the window is served after every file and before every lookup
+}
+
+TEST_F(TrackRebuildTest, OnlyTheRebuildButtonAsksAgainAboutKnownTracksWithoutANumber) {
+    Track("named.env", "a");
+    Track("unnamed.env", "b");
+    Track("fresh.env", "c");
+    Store({MakeTrack("named", Crc("a"), 8, "Named", Dated(kDate1)),
+           MakeTrack("unnamed", Crc("b"), -1, "N/A", Dated(kDate1)),
+           MakeTrack("elsewhere", 9, -1, "", Dated(kDate1))});
+    replies["unnamed"] = "21,Now Named";
+
+    EXPECT_EQ(1, Rebuild(false));
+    EXPECT_EQ(std::vector<std::string>{"fresh"}, asked);
+    EXPECT_EQ(-1, Stored()[1].TrackCode);
+
+    asked.clear();
+    progress = {};
+    EXPECT_EQ(0, Rebuild(true));
+    EXPECT_EQ((std::vector<std::string>{"fresh", "unnamed"}),
+              asked); // every found track still at -1, in list order
+    EXPECT_EQ(21, Stored()[1].TrackCode);
+    EXPECT_EQ("Now Named", GetTrackName(Stored()[1]));
+    EXPECT_NE(progress.titles.end(),
+              std::find(progress.titles.begin(), progress.titles.end(), "Checking track unnamed ..."));
+}
+
+TEST_F(TrackRebuildTest, SixHundredNewFilesTakeTwoPasses) {
+    for (int i = 0; i < 600; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "t%03d.env", i);
+        Track(name, name);
+    }
+
+    EXPECT_EQ(500, Rebuild(false));
+    std::vector<TTrackRec> recs = Stored();
+    ASSERT_EQ(500u, recs.size());
+    EXPECT_EQ("t000", GetTrackFile(recs.front()));
+    EXPECT_EQ("t499", GetTrackFile(recs.back()));
+    EXPECT_EQ("Adding track t499 (500) ...", progress.titles.back());
+
+    asked.clear();
+    EXPECT_EQ(100, Rebuild(false));
+    recs = Stored();
+    ASSERT_EQ(600u, recs.size());
+    EXPECT_EQ("t500", GetTrackFile(recs[500]));
+    EXPECT_EQ("t599", GetTrackFile(recs.back()));
+    EXPECT_EQ(100u, asked.size());
+    EXPECT_EQ("Adding track t599 (100) ...", progress.titles.back());
+}
+
+TEST_F(TrackRebuildTest, TheSiteRepliesDecideNumberNameAndStatusLine) {
+    const std::string ninetyNine = "17," + std::string(96, 'n');
+    struct Case {
+        std::string reply;
+        std::int32_t code;
+        std::string name;
+        std::string status; // the status line besides the start line, if any
+    };
+    const std::vector<Case> cases = {
+        {"N/A", -1, "N/A", ""},
+        {"17,Hill Climb", 17, "Hill Climb", ""},
+        {ninetyNine, 17, std::string(96, 'n'), ""},
+        {ninetyNine + "n", -1, "", "Unable to retrieve track info from server, bad data!"},
+        {"Logon failed", -1, "", "Unable to retrieve track detail - verify logon credentials!"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(prefix.App("NATIONAL.DAT"));
+        status.clear();
+        Track("hill.env", "hill");
+        replies["hill"] = c.reply;
+
+        EXPECT_EQ(1, Rebuild(false));
+        const std::vector<TTrackRec> recs = Stored();
+        ASSERT_EQ(1u, recs.size());
+        EXPECT_EQ(c.code, recs[0].TrackCode) << c.reply;
+        EXPECT_EQ(c.name, GetTrackName(recs[0])) << c.reply;
+        std::vector<std::string> expected{"Rebuilding track list started"};
+        if (!c.status.empty())
+            expected.push_back(c.status);
+        EXPECT_EQ(expected, status) << c.reply;
+    }
+}
+
+TEST_F(TrackRebuildTest, AReplyWithoutAnIntegerNumberEndsTheRebuildAndKeepsTheDatabase) {
+    Track("known.env", "k");
+    Track("new.env", "n");
+    Store({MakeTrack("known", Crc("k"), -1, "", Dated(kDate2), tsInstalled)});
+    const std::string before = ReadHostFile(prefix.App("NATIONAL.DAT"));
+    replies["new"] = "x17,Hill Climb";
+
+    try {
+        Rebuild(true);
+        ADD_FAILURE() << "the rebuild accepted the reply";
+    } catch (const ETrackError& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("\"x17\"")) << e.what();
+    }
+    EXPECT_EQ(before, ReadHostFile(prefix.App("NATIONAL.DAT")));
+    EXPECT_EQ(progress.opened, progress.closed); // the dialog goes away with the failure
+}
+
+TEST_F(TrackRebuildTest, AnUnreachableSiteLeavesNewTracksUnnamedWithOneLineEach) {
+    Track("a.env", "a");
+    Track("b.env", "b");
+    Track("c.env", "c");
+    Store({MakeTrack("c", Crc("c"), 12, "Named Before", Dated(kDate1))});
+    reachable = false;
+
+    EXPECT_EQ(2, Rebuild(true));
+    EXPECT_EQ((std::vector<std::string>{"Rebuilding track list started",
+                                        "Unable to retrieve track info from server - problem posting!",
+                                        "Unable to retrieve track info from server - problem posting!"}),
+              status);
+    const std::vector<TTrackRec> recs = Stored();
+    ASSERT_EQ(3u, recs.size());
+    EXPECT_EQ(12, recs[0].TrackCode); // a named track is not asked about and keeps its number
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(-1, recs[i].TrackCode);
+        EXPECT_EQ("", GetTrackName(recs[i]));
+    }
+}
+
+TEST_F(TrackRebuildTest, AFileNameTooLongForTheDatabaseIsLeftOutWithAStatusLine) {
+    const std::string longest(100, 'L');
+    const std::string tooLong(101, 'M');
+    Track(longest + ".env", "l");
+    Track(tooLong + ".env", "m");
+
+    EXPECT_EQ(1, Rebuild(false));
+    const std::vector<TTrackRec> recs = Stored();
+    ASSERT_EQ(1u, recs.size());
+    EXPECT_EQ(longest, GetTrackFile(recs[0]));
+    EXPECT_EQ(tsInstalled, recs[0].TrackStatus);
+    ASSERT_EQ(2u, status.size());
+    EXPECT_NE(std::string::npos, status[1].find(tooLong + ".env")) << status[1];
+}
+
+TEST_F(TrackRebuildTest, ABackupFolderThatCannotBeMadeEndsTheRebuildBeforeAnythingIsWritten) {
+    std::filesystem::remove_all(prefix.Game("TERAFORM/SX"));
+    EXPECT_THROW(Rebuild(false, "SX"), ETrackError);
+    EXPECT_FALSE(std::filesystem::exists(prefix.App("SX.DAT")));
+}
+
+} // namespace
+} // namespace zvr
