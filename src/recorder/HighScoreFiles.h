@@ -18,7 +18,9 @@ namespace zvr {
 // deletes them all, lets the game write the file of the race just driven and
 // takes the player's new row from it.
 //
-// File layout: an 8-byte header, then ten 20-byte TRecEntry rows.
+// File layout: an 8-byte header, then ten 20-byte TRecEntry rows. Rows a
+// short file does not reach are read as empty, never as what an earlier
+// file left behind.
 class THighScoreFiles {
   public:
     static constexpr std::size_t HeaderSize = 8;
@@ -39,9 +41,13 @@ class THighScoreFiles {
 
     // Rebuilds the eighteen snapshot tables from the files now present.
     void LoadRecSnapshot();
+    // Fills one table, one element per name. A file that cannot be read
+    // keeps the rows it had in the last snapshot, and none of another file.
     void LoadRecTable(const std::string& type, std::vector<std::string> names, TRecTable& table);
 
-    // The player's new row in a freshly written file, or an empty entry.
+    // The player's new row in a freshly written file, or an empty entry
+    // (also for a name without a table: TRACK.hs4, a stray TRACK.hsx). A
+    // found file that cannot be read raises platform::EFileError.
     TRecEntry GetNewRecord(const std::string& type, const std::string& fullPath,
                            const std::string& profileName);
     // The first candidate not already held by the snapshot of fileName.

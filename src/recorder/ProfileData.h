@@ -14,8 +14,6 @@ class FileSystem;
 
 namespace zvr {
 
-using StatusFn = std::function<void(const std::string&)>;
-
 // Where the readers learn what the window currently shows. Each is asked
 // afresh at every read, so a change of selection or mode is seen at once.
 struct TProfileSources {
@@ -30,8 +28,15 @@ struct TProfileSources {
 // The bike class, setup values and other profile values a race report
 // carries, read from the selected profile's .prf, and the checksum of the
 // game's bike resource. Every call opens, reads and closes its file.
+//
+// A profile that ends before a field gives what cannot pass for a value: a
+// bike class of 0, an unchanged setup list, an empty text. The SS, CT and
+// BMCF readers expect the profile to exist (the recorder has read its bike
+// class first) and raise platform::EFileError when it cannot be opened.
 class TProfileData {
   public:
+    using StatusFn = std::function<void(const std::string&)>;
+
     TProfileData(platform::FileSystem& fs, std::string gameDir, TProfileSources sources,
                  platform::LocaleInfo locale, StatusFn showStatus);
 
@@ -44,10 +49,15 @@ class TProfileData {
     std::int32_t GetBikeClass() const;
     // Replaces the list by the selected setup's eleven values, or leaves it.
     void ReadProfileGS(std::vector<std::string>& list) const;
+    // The per-type text; empty without a profile file.
     std::string ReadProfileFT(const std::string& trackType) const;
+    // Comma lists, in the order the site takes them.
     std::string ReadProfileSS() const;
     std::string ReadProfileCT() const;
+    // The single- or multi-player text, by a fresh look at the connections.
     std::string ReadProfileBMCF() const;
+    // CRC-32 of RES\BIKE.RES from its fixed start to the end marker;
+    // FFFFFFFF for a file too short or carrying the opt-out signature.
     std::uint32_t GetBikeResChecksum() const;
 
   private:

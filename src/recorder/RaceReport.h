@@ -18,13 +18,13 @@ namespace zvr {
 
 // Rows 1-7 of a report: the race of the first accepted record.
 struct TRaceFields {
-    TRecEntry Entry;        // NM is the name as stored in the file
-    std::string Password;   // PW
-    std::int32_t BikeClass; // BK
-    std::string TrackStem;  // TN
-    std::string Version;    // RV
-    std::string TrackType;  // TT
-    std::uint32_t TrackCrc; // TQ
+    TRecEntry Entry;            // NM is the name as stored in the file
+    std::string Password;       // PW
+    std::int32_t BikeClass = 0; // BK
+    std::string TrackStem;      // TN
+    std::string Version;        // RV
+    std::string TrackType;      // TT
+    std::uint32_t TrackCrc = 0; // TQ
 };
 
 // What the report's completion needs at the moment it is appended. The

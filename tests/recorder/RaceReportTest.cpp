@@ -62,7 +62,7 @@ class RaceReportTest : public ::testing::Test {
     std::vector<std::uint8_t> exe{'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4};
     std::vector<std::uint8_t> bikeRange{1, 2, 3, 0xC6, 0x7E, 0x54, 0x63, 0xA1, 0x87, 0x91, 0xF2, 9, 9};
 
-    StatusFn Status() {
+    TRaceReport::StatusFn Status() {
         return [this](const std::string& line) { status.push_back(line); };
     }
     TProfileData Profile() {
