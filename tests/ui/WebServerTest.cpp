@@ -162,7 +162,20 @@ TEST_F(WebServerTest, ApiNeedsTheTokenAndALoopbackHost) {
     auto event = api.Post("/api/event", R"({"kind":"click","target":"btn"})", "application/json");
     ASSERT_TRUE(event);
     EXPECT_EQ(event->status, 403);
+    // With the token but sent by another page (a sandboxed local page's
+    // origin is "null"): refused too. The page itself may call.
+    for (const char* origin : {"null", "http://evil.example", "http://127.0.0.1:1"}) {
+        auto foreign = api.Post(WithToken("/api/event").c_str(), Header("Origin", origin),
+                                R"({"kind":"click","target":"btn"})", "text/plain");
+        ASSERT_TRUE(foreign);
+        EXPECT_EQ(foreign->status, 403) << origin;
+    }
     EXPECT_EQ(window.Applied(), 0);
+    auto own = api.Post(WithToken("/api/event").c_str(), Header("Origin", "http://localhost:" + port),
+                        R"({"kind":"click","target":"btn"})", "application/json");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->status, 200);
+    EXPECT_EQ(window.Applied(), 1);
 }
 
 TEST_F(WebServerTest, ApiGrantsNoCrossOriginAccess) {

@@ -51,6 +51,11 @@ bool HostAllowed(const httplib::Request& request, int port) {
     return name == kHost || SameText(name, "localhost");
 }
 
+bool OriginAllowed(const std::string& origin, int port) {
+    const std::string suffix = ":" + std::to_string(port);
+    return origin == "http://" + std::string(kHost) + suffix || SameText(origin, "http://localhost" + suffix);
+}
+
 void Refuse(httplib::Response& response, int status, const char* text) {
     response.status = status;
     response.set_content(text, "text/plain; charset=utf-8");
@@ -117,9 +122,18 @@ void WebServer::Impl::SetUpApi() {
             Refuse(response, 403, "Forbidden: unknown host");
             return HandlerResponse::Handled;
         }
-        if (request.path.rfind("/api/", 0) == 0 && !TokenGiven(request)) {
-            Refuse(response, 403, "Forbidden: missing or wrong token");
-            return HandlerResponse::Handled;
+        if (request.path.rfind("/api/", 0) == 0) {
+            if (!TokenGiven(request)) {
+                Refuse(response, 403, "Forbidden: missing or wrong token");
+                return HandlerResponse::Handled;
+            }
+            // Browsers name the calling page's origin; only the page itself may
+            // call, so even a leaked token is no use to another page (a
+            // sandboxed local page says "null").
+            if (request.has_header("Origin") && !OriginAllowed(request.get_header_value("Origin"), port)) {
+                Refuse(response, 403, "Forbidden: foreign origin");
+                return HandlerResponse::Handled;
+            }
         }
         return HandlerResponse::Unhandled;
     });
@@ -286,6 +300,19 @@ void WebServer::Impl::ServeFile(const httplib::Request& request, httplib::Respon
 
 WebServer::WebServer(platform::EventLoop& loop, Window window, Options options)
     : impl_(std::make_unique<Impl>(loop, std::move(window), std::move(options))) {}
+
+WebServer::WebServer(Desktop& desktop, Options options)
+    : WebServer(desktop.Loop(),
+                Window{[&desktop](std::uint64_t after, std::chrono::milliseconds wait) {
+                           Desktop::State state = desktop.WaitForState(after, wait);
+                           return State{state.Version, std::move(state.Json)};
+                       },
+                       [&desktop](const nlohmann::json& event, Reply reply) {
+                           ApplyEvent(desktop, event, std::move(reply));
+                       }},
+                std::move(options)) {
+    impl_->desktop = &desktop;
+}
 
 WebServer::~WebServer() {
     Stop();

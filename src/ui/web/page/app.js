@@ -330,12 +330,10 @@
         send(Object.assign({ kind: 'mousedown', target: node.data.name, button: 'right' }, point, modifiers(event)));
     }
 
+    // The program's client coordinates start at the control's corner.
     function offsetIn(el, event) {
         const rect = el.getBoundingClientRect();
-        return {
-            x: Math.floor(event.clientX - rect.left - el.clientLeft),
-            y: Math.floor(event.clientY - rect.top - el.clientTop),
-        };
+        return { x: Math.floor(event.clientX - rect.left), y: Math.floor(event.clientY - rect.top) };
     }
 
     function buildContainer(node) {
@@ -480,8 +478,8 @@
         node.clientPoint = (event) => {
             const rect = el.getBoundingClientRect();
             const c = node.data;
-            const x = Math.floor(event.clientX - rect.left - el.clientLeft - 2);
-            const inItems = event.clientY - rect.top - el.clientTop - 2 + el.scrollTop;
+            const x = Math.floor(event.clientX - rect.left);
+            const inItems = event.clientY - rect.top + el.scrollTop;
             return { x, y: Math.floor(inItems - (c.topIndex || 0) * (c.itemHeight || 13)) };
         };
         el.addEventListener('mousedown', (event) => {
