@@ -1,8 +1,106 @@
+// The program zvrmcm2r: one copy per user, its window drawn by a page in the user's browser.
+//
+// On start it prints the page's address on standard output and opens it in the default browser; with the
+// environment variable ZVR_NO_BROWSER set (to anything) it only prints it, which is how tests and scripts
+// run it. SIGINT and SIGTERM close the window as its "E&XIT!" button does, so the settings are saved.
 #include "BuildConfig.h"
+#include "app/MainForm.h"
+#include "app/SiteAddresses.h"
+#include "app/SplashForm.h"
+#include "platform/Charset.h"
+#include "platform/Clock.h"
+#include "platform/EventLoop.h"
+#include "platform/FileSystem.h"
+#include "platform/NamedMutex.h"
+#include "platform/PathMap.h"
+#include "platform/SelfPath.h"
+#include "platform/Shell.h"
+#include "ui/Desktop.h"
+#include "ui/web/WebServer.h"
 
-#include <cstdio>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnStopSignal(int) {
+    stopRequested.store(true);
+}
+
+constexpr unsigned kSignalPollMs = 100;
+
+} // namespace
 
 int main() {
-    std::printf("zvrmcm2r %s\n", ZVR_VERSION_TEXT);
+    using namespace zvr;
+
+    // The second copy has no window yet to show its refusal in.
+    platform::NamedMutex instance("zvrmcm2r");
+    if (instance.AlreadyExists()) {
+        std::cout << "ZVR MCM2 recorder is already loaded, use that one!" << std::endl;
+        return 0;
+    }
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    try {
+        const std::filesystem::path prefix = platform::PathMap::DefaultPrefix();
+        const std::filesystem::path self = platform::SelfExecutablePath();
+        platform::FileSystem files{platform::PathMap(prefix)};
+        platform::HostShell shell(files);
+        platform::SystemClock clock;
+        platform::EventLoop loop;
+        Desktop desktop(loop);
+        desktop.Title = "ZVR ZOZEZI MCM 2 RECORDER";
+
+        WebServer server(desktop, WebServer::Options{.appDir = self.parent_path()});
+        server.Start();
+        std::cout << server.Address() << std::endl;
+        if (std::getenv("ZVR_NO_BROWSER") == nullptr) {
+            shell.Open(server.Address());
+        }
+
+        std::unique_ptr<TfrmSplash> splash =
+            std::make_unique<TfrmSplash>(desktop, shell, DecodeSiteAddresses("").Base);
+        splash->lblVersion->Caption = splash->GetVersionString();
+        splash->OnRelease = [&loop, &splash] { loop.Post([&splash] { splash.reset(); }); };
+        splash->Show();
+        loop.ProcessMessages();
+
+        auto frmMain = std::make_unique<TfrmMain>(MainFormOptions{
+            .AppDir = platform::Utf8ToAnsi(self.parent_path().string()),
+            .WinePrefix = prefix,
+            .SiteBase = "",
+            .FingerprintFile = "",
+            .Clock = clock,
+            .Shell = shell,
+            .Desktop = desktop,
+        });
+        desktop.MainForm = frmMain.get();
+
+        loop.StartTimer(kSignalPollMs, [&frmMain] {
+            if (stopRequested.exchange(false) && frmMain->Visible) {
+                frmMain->Close();
+            }
+        });
+
+        frmMain->Show();
+        loop.Run();
+
+        splash.reset();
+        desktop.MainForm = nullptr;
+        frmMain.reset(); // saves the settings
+        server.Stop();
+    } catch (const std::exception& error) {
+        std::cerr << "zvrmcm2r: " << error.what() << std::endl;
+    }
     return 0;
 }

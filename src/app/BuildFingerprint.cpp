@@ -1,0 +1,16 @@
+#include "app/BuildFingerprint.h"
+
+#include "app/FileChecksum.h"
+#include "platform/FileSystem.h"
+
+namespace zvr {
+
+BuildFingerprint ComputeBuildFingerprint(const platform::FileSystem& fs, const std::string& file,
+                                         const std::function<void(const std::string&)>& showStatus) {
+    BuildFingerprint fingerprint;
+    fingerprint.Rfc = Hex8(FileCrc32(fs, file, showStatus));
+    fingerprint.Rfs = fs.FileExists(file) ? std::to_string(FileSizeOf(fs, file)) : "0";
+    return fingerprint;
+}
+
+} // namespace zvr

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace zvr::platform {
+class FileSystem;
+}
+
+namespace zvr {
+
+// How the league site recognises an unaltered recorder build: RFC is the CRC-32 of the program's own
+// executable as 8 upper-case hexadecimal digits, RFS its size in bytes in decimal. Every query to the site
+// carries both.
+struct BuildFingerprint {
+    std::string Rfc;
+    std::string Rfs;
+};
+
+// file: a program path. A missing file gives FFFFFFFF (reported through showStatus) and size 0.
+BuildFingerprint ComputeBuildFingerprint(const platform::FileSystem& fs, const std::string& file,
+                                         const std::function<void(const std::string&)>& showStatus);
+
+} // namespace zvr

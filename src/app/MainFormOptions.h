@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Locale.h"
+
+#include <filesystem>
+#include <string>
+
+namespace zvr::platform {
+class Clock;
+class Shell;
+} // namespace zvr::platform
+
+namespace zvr {
+
+class Desktop;
+
+// What the main window is built from. The program entry fills it from the real world; tests fill it with
+// temporary folders, a fixed clock and a shell that records its calls.
+//
+// The desktop carries the event loop (timers, the error handler) and the screen size the window position
+// is checked against.
+struct MainFormOptions {
+    // The program's own folder (host path, no trailing separator): settings, log, track databases and
+    // record pages live here.
+    std::string AppDir;
+    // The Wine prefix the game's drive letters and registry come from.
+    std::filesystem::path WinePrefix;
+    // The league site's base address; empty: the one built into the program.
+    std::string SiteBase;
+    // The file whose CRC-32 and size are the build fingerprint; empty: this program's own executable.
+    std::string FingerprintFile;
+    platform::Clock& Clock;
+    platform::Shell& Shell;
+    zvr::Desktop& Desktop;
+    platform::LocaleInfo Locale = platform::LocaleInfo::User();
+};
+
+} // namespace zvr

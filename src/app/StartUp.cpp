@@ -1,0 +1,144 @@
+#include "app/MainForm.h"
+
+#include "BuildConfig.h"
+#include "app/Messages.h"
+#include "app/SubFolders.h"
+#include "net/Base64.h"
+#include "platform/Charset.h"
+#include "platform/Registry.h"
+#include "platform/SelfPath.h"
+#include "platform/Shell.h"
+#include "ui/Desktop.h"
+
+namespace zvr {
+
+namespace {
+constexpr const char* kGameKey = "SOFTWARE\\Microsoft\\Microsoft Games\\Motocross Madness 2";
+constexpr const char* kGameValue = "HardDriveRootPath";
+} // namespace
+
+TfrmMain::TfrmMain(const MainFormOptions& options)
+    : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir), Files(platform::PathMap(options.WinePrefix)),
+      Locale(options.Locale), Clock(options.Clock), Shell(options.Shell), siteBaseOverride_(options.SiteBase),
+      fingerprintFile_(options.FingerprintFile) {
+    CreateControls();
+    // A failure ends the start-up at that step; the window still opens and the handler reports it.
+    try {
+        FormCreate(this);
+    } catch (...) {
+        AppException(this, std::current_exception());
+    }
+}
+
+TfrmMain::~TfrmMain() {
+    try {
+        FormDestroy(this);
+    } catch (...) {
+        AppException(this, std::current_exception());
+    }
+    GetDesktop().Loop().SetExceptionHandler(nullptr);
+}
+
+void TfrmMain::FormCreate(TObject*) {
+    GetDesktop().Loop().SetExceptionHandler(
+        [this](std::exception_ptr failure) { AppException(this, failure); });
+
+    Site = DecodeSiteAddresses(siteBaseOverride_);
+
+    StatusHistory.clear();
+    RecordPages.clear();
+    RecordIndex = 0;
+    FirstShow = true;
+    AutoStopPending = false;
+    OnlineMode = false;
+    LastHotLapTime = 0;
+    QuitRaceDetected = false;
+    InstalledCount = BackupCount = DeletedCount = 0;
+
+    ShowPanel(1);
+
+    while (!AppDir.empty() && (AppDir.back() == '\\' || AppDir.back() == '/')) {
+        AppDir.pop_back();
+    }
+
+    GameDir = platform::Registry(Files.Paths().Prefix()).ReadString(kGameKey, kGameValue);
+    if (GameDir.empty() || !Files.FileExists(GameDir + "\\mcm2.exe")) {
+        ShowStatus(MessageText(ShellMessage::GameNotFound));
+        ShowPanel(3);
+        sbSetup->Enabled = false;
+        sbRecorder->Enabled = false;
+        return;
+    }
+
+    Shell.Launch(GameDir + "\\mcm2-zvr.exe", true);
+    ShowStatus(MessageText(ShellMessage::GameFound));
+
+    cbProfiles->Items.Clear();
+    for (std::string folder : GetSubFolders(Files, GameDir + "\\UI\\PROFILE\\*.*")) {
+        folder.pop_back();
+        cbProfiles->Items.Add(folder);
+    }
+
+    ShowStatus(MessageText(ShellMessage::ProfilesLoaded));
+    LoadSettings();
+    ShowStatus(MessageText(ShellMessage::SettingsLoaded));
+    LoadRecordPages();
+    ShowStatus(MessageText(ShellMessage::RecordsLoaded));
+
+    lblVersion->Caption = GetVersionString();
+
+    const std::string query = StartPageQuery();
+    wbMain->Navigate(Site.RecorderHomePage + query);
+    ShowStatus(MessageText(ShellMessage::LoadingRecorderHome));
+    wbHelp->Navigate(Site.HelpPage + query);
+    ShowStatus(MessageText(ShellMessage::LoadingHelp));
+
+    tmOnline->SetEnabled(true);
+}
+
+void TfrmMain::FormShow(TObject*) {
+    if (!FirstShow) {
+        return;
+    }
+    FirstShow = false;
+    if (cbStartRecorder->Checked()) {
+        btnStartRecClick(btnStartRec);
+    }
+}
+
+void TfrmMain::FormDestroy(TObject*) {
+    // Each step runs even when the one before fails, so a refused save still leaves the closing line.
+    try {
+        if (settingsLoaded_) {
+            SaveSettings();
+        }
+    } catch (...) {
+        AppException(this, std::current_exception());
+    }
+    ShowStatus(MessageText(ShellMessage::Closing));
+    StatusHistory.clear();
+    RecordPages.clear();
+}
+
+std::string TfrmMain::GetVersionString() const {
+    return ZVR_VERSION_TEXT;
+}
+
+std::string TfrmMain::StartPageQuery() {
+    const BuildFingerprint& fingerprint = Fingerprint();
+    return "?RV=" + EncodeBase64(GetVersionString()) + "&RFC=" + EncodeBase64(fingerprint.Rfc) +
+           "&RFS=" + EncodeBase64(fingerprint.Rfs);
+}
+
+const BuildFingerprint& TfrmMain::Fingerprint() {
+    if (!fingerprint_) {
+        std::string file = fingerprintFile_;
+        if (file.empty()) {
+            file = platform::Utf8ToAnsi(platform::SelfExecutablePath().string());
+        }
+        fingerprint_ = ComputeBuildFingerprint(Files, file, [this](const std::string& m) { ShowStatus(m); });
+    }
+    return *fingerprint_;
+}
+
+} // namespace zvr
