@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     zvr::TfrmTest form(desktop, folder.string());
     desktop.MainForm = &form;
     form.Show();
+    // The address goes out now: the first snapshot must already show the form.
+    desktop.Publish();
 
     std::cout << server.Address() << std::endl;
 
