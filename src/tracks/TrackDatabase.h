@@ -26,8 +26,9 @@ class TTrackDatabase {
     void Rewrite(const std::vector<TTrackRec>& recs) const;
 
     // Overwrites the first record that matches rec (TrackRecMatches) with all 240 bytes of rec; the other
-    // bytes of the file stay as they are. False, and nothing changed, when no record matches or the file is
-    // missing.
+    // bytes of the file stay as they are. The changed content is put in place as Rewrite does, so a failed
+    // write cannot leave a half-written record. False, and nothing changed, when no record matches or the
+    // file is missing.
     bool UpdateTrackRecord(const TTrackRec& rec) const;
 
     // Drops every record that matches rec and rewrites the file with the rest, in their order; the file is
