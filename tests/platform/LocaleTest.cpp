@@ -11,6 +11,12 @@
 #include <optional>
 #include <string>
 
+// glibc's newlocale keeps the search path it builds from LOCPATH, which only
+// the compiled-locale tests below set; that is the C library's leak, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
+
 namespace zvr::platform {
 namespace {
 
