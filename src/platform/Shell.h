@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <string>
+
+namespace zvr::platform {
+
+// Starting other programs. Virtual so that tests can record the calls.
+class Shell {
+  public:
+    virtual ~Shell() = default;
+
+    // Opens an address in the user's default browser ("open" verb). Returns
+    // at once; false when no opener could be started.
+    virtual bool Open(const std::string& address) = 0;
+
+    // Starts a program (a program path) and returns at once. False when it
+    // cannot be started.
+    virtual bool Launch(const std::string& programPath, bool showWindow) = 0;
+};
+
+// The host's shell. Children run in a session of their own and may outlive
+// us; we never wait for them, but a background thread reaps each one when it
+// ends, so none lingers as a zombie. They get no terminal input and their
+// standard output does not mix with ours. Arguments go to the child as they
+// are; no command line is parsed.
+//
+// Open runs xdg-open. Launch runs an ".exe" through wine (in our Wine
+// prefix) when wine is found, anything else directly when it is executable;
+// the program starts in its own folder. How the window shows is up to the
+// program: showWindow has no host counterpart.
+class HostShell : public Shell {
+  public:
+    // searchPath: where to look for xdg-open and wine (colon-separated).
+    explicit HostShell(const FileSystem& files, std::string searchPath = DefaultSearchPath());
+
+    static std::string DefaultSearchPath(); // $PATH
+
+    bool Open(const std::string& address) override;
+    bool Launch(const std::string& programPath, bool showWindow) override;
+
+  private:
+    std::string FindProgram(const std::string& name) const;
+
+    const FileSystem& files_;
+    std::string searchPath_;
+};
+
+} // namespace zvr::platform

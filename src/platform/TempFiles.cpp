@@ -1,0 +1,67 @@
+#include "platform/TempFiles.h"
+
+#include "platform/Charset.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zvr::platform {
+
+namespace {
+
+constexpr unsigned kNumbers = 0xFFFF;
+
+bool EndsWithSeparator(const std::string& s) {
+    return !s.empty() && (s.back() == '\\' || s.back() == '/');
+}
+
+} // namespace
+
+std::string GetTempPath() {
+    std::string folder = "/tmp";
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) {
+        if (auto ansi = Utf8ToAnsiExact(tmp)) {
+            folder = *ansi;
+        }
+    }
+    if (!EndsWithSeparator(folder)) {
+        folder += '/';
+    }
+    return folder;
+}
+
+std::string GetTempFileName(const FileSystem& files, const std::string& dir, const std::string& prefix) {
+    if (!files.DirectoryExists(dir) || files.IsReadOnly(dir)) {
+        return {};
+    }
+    std::string folder = dir;
+    if (!EndsWithSeparator(folder)) {
+        folder += PathMap::HasDriveLetter(folder) ? '\\' : '/';
+    }
+    const std::string stem = prefix.substr(0, 3);
+    // Numbers 1..FFFF, starting anywhere so that runs rarely meet.
+    std::random_device random;
+    unsigned number = random() % kNumbers;
+    for (unsigned tried = 0; tried < kNumbers; ++tried) {
+        number = number % kNumbers + 1;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%X", number);
+        std::string path = folder + stem + hex + ".tmp";
+        int fd = ::open(files.HostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+    return {};
+}
+
+} // namespace zvr::platform

@@ -1,0 +1,262 @@
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zvr::platform {
+
+namespace {
+
+enum class Kind : std::uint8_t { Ignored, Special, Unassigned, Normal };
+
+struct Element {
+    std::uint16_t primary = 0;
+    std::uint8_t secondary = 0;
+    std::uint8_t tertiary = 0;
+};
+
+struct CharWeight {
+    Kind kind = Kind::Unassigned;
+    std::uint8_t count = 0;
+    std::array<Element, 2> elements{};
+    std::uint8_t special = 0;
+};
+
+// Accent weights (stage 2).
+enum Accent : std::uint8_t {
+    kPlain = 0,
+    kAcute,
+    kGrave,
+    kCircumflex,
+    kDiaeresis,
+    kTilde,
+    kRing,
+    kCedilla,
+    kStroke,
+    kCaron,
+    kOrdinal,
+    kEth,
+    kLigature,
+    kHook,
+};
+
+constexpr std::uint16_t kDigitBase = 400;
+constexpr std::uint16_t kLetterBase = 500;
+
+struct Accented {
+    unsigned char upper;
+    char base;
+    Accent accent;
+};
+
+// Accented capitals; their small forms are 0x20 higher.
+constexpr Accented kAccented[] = {
+    {0xC0, 'a', kGrave},     {0xC1, 'a', kAcute},      {0xC2, 'a', kCircumflex}, {0xC3, 'a', kTilde},
+    {0xC4, 'a', kDiaeresis}, {0xC5, 'a', kRing},       {0xC7, 'c', kCedilla},    {0xC8, 'e', kGrave},
+    {0xC9, 'e', kAcute},     {0xCA, 'e', kCircumflex}, {0xCB, 'e', kDiaeresis},  {0xCC, 'i', kGrave},
+    {0xCD, 'i', kAcute},     {0xCE, 'i', kCircumflex}, {0xCF, 'i', kDiaeresis},  {0xD0, 'd', kEth},
+    {0xD1, 'n', kTilde},     {0xD2, 'o', kGrave},      {0xD3, 'o', kAcute},      {0xD4, 'o', kCircumflex},
+    {0xD5, 'o', kTilde},     {0xD6, 'o', kDiaeresis},  {0xD8, 'o', kStroke},     {0xD9, 'u', kGrave},
+    {0xDA, 'u', kAcute},     {0xDB, 'u', kCircumflex}, {0xDC, 'u', kDiaeresis},  {0xDD, 'y', kAcute},
+};
+
+// Punctuation and symbols in their sort order; bytes not named here that
+// are neither letters nor digits follow in code order.
+constexpr std::string_view kPunctuation =
+    "\t\n\v\f\r \xA0!\"#$%&()*,./:;?@[\\]^_`{|}~"
+    "\xA1\xA6\xA8\xAF\xB4\xB8\xBF\x88\x98\x91\x92\x82\x93\x94\x84\x8B\x9B\x86\x87\x95\x85\x89\x96\x97"
+    "\xA2\xA3\xA4\xA5\x80\xA7\xB6\xA9\xAE\x99\xB0\xB7+\xB1\xAB\xBB<=>\xAC\xD7\xF7\xBC\xBD\xBE";
+
+std::uint16_t LetterWeight(char base) {
+    return static_cast<std::uint16_t>(kLetterBase + (base - 'a'));
+}
+
+CharWeight Letter(char base, Accent accent, bool upper) {
+    CharWeight w;
+    w.kind = Kind::Normal;
+    w.count = 1;
+    w.elements[0] = {LetterWeight(base), accent, static_cast<std::uint8_t>(upper ? 1 : 0)};
+    return w;
+}
+
+CharWeight Ligature(char first, char second, bool upper) {
+    CharWeight w = Letter(first, kLigature, upper);
+    w.count = 2;
+    w.elements[1] = {LetterWeight(second), kPlain, static_cast<std::uint8_t>(upper ? 1 : 0)};
+    return w;
+}
+
+std::array<CharWeight, 256> BuildWeights() {
+    std::array<CharWeight, 256> table{};
+    auto set = [&](unsigned char byte, CharWeight w) { table[byte] = w; };
+
+    for (unsigned char c : {0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xAD, 0x7F}) {
+        table[c].kind = Kind::Ignored;
+    }
+    for (int c = 0; c < 0x20; ++c) {
+        if (c < '\t' || c > '\r') {
+            table[c].kind = Kind::Ignored;
+        }
+    }
+    table['\''] = {Kind::Special, 0, {}, 1};
+    table['-'] = {Kind::Special, 0, {}, 2};
+
+    for (char c = '0'; c <= '9'; ++c) {
+        CharWeight w;
+        w.kind = Kind::Normal;
+        w.count = 1;
+        w.elements[0] = {static_cast<std::uint16_t>(kDigitBase + (c - '0')), kPlain, 0};
+        set(static_cast<unsigned char>(c), w);
+    }
+    // Superscripts ¹ ² ³ are their digits with an accent-level difference.
+    for (auto [byte, digit] : {std::pair{0xB9, 1}, std::pair{0xB2, 2}, std::pair{0xB3, 3}}) {
+        CharWeight w = table['0' + digit];
+        w.elements[0].secondary = kOrdinal;
+        set(static_cast<unsigned char>(byte), w);
+    }
+
+    for (char c = 'a'; c <= 'z'; ++c) {
+        set(static_cast<unsigned char>(c), Letter(c, kPlain, false));
+        set(static_cast<unsigned char>(c - 'a' + 'A'), Letter(c, kPlain, true));
+    }
+    for (const auto& a : kAccented) {
+        set(a.upper, Letter(a.base, a.accent, true));
+        set(static_cast<unsigned char>(a.upper + 0x20), Letter(a.base, a.accent, false));
+    }
+    set(0x8A, Letter('s', kCaron, true));
+    set(0x9A, Letter('s', kCaron, false));
+    set(0x8E, Letter('z', kCaron, true));
+    set(0x9E, Letter('z', kCaron, false));
+    set(0x9F, Letter('y', kDiaeresis, true));
+    set(0xFF, Letter('y', kDiaeresis, false));
+    set(0x83, Letter('f', kHook, false));
+    set(0xAA, Letter('a', kOrdinal, false));
+    set(0xBA, Letter('o', kOrdinal, false));
+    set(0xC6, Ligature('a', 'e', true));
+    set(0xE6, Ligature('a', 'e', false));
+    set(0x8C, Ligature('o', 'e', true));
+    set(0x9C, Ligature('o', 'e', false));
+    set(0xDF, Ligature('s', 's', false));
+    // Thorn and micro sign follow z.
+    CharWeight thorn = Letter('z', kPlain, true);
+    thorn.elements[0].primary = LetterWeight('z') + 1;
+    set(0xDE, thorn);
+    thorn.elements[0].tertiary = 0;
+    set(0xFE, thorn);
+    CharWeight micro = Letter('z', kPlain, false);
+    micro.elements[0].primary = LetterWeight('z') + 2;
+    set(0xB5, micro);
+
+    std::uint16_t next = 1;
+    auto punctuation = [&](unsigned char byte) {
+        CharWeight w;
+        w.kind = Kind::Normal;
+        w.count = 1;
+        w.elements[0] = {next++, kPlain, 0};
+        table[byte] = w;
+    };
+    for (char c : kPunctuation) {
+        punctuation(static_cast<unsigned char>(c));
+    }
+    for (int c = 0; c < 256; ++c) {
+        if (table[c].kind == Kind::Unassigned) {
+            punctuation(static_cast<unsigned char>(c));
+        }
+    }
+    return table;
+}
+
+const std::array<CharWeight, 256>& Weights() {
+    static const std::array<CharWeight, 256> table = BuildWeights();
+    return table;
+}
+
+struct SortKey {
+    std::vector<std::uint16_t> primary;
+    std::vector<std::uint8_t> secondary;
+    std::vector<std::uint8_t> tertiary;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> special;
+};
+
+SortKey MakeKey(const std::string& text) {
+    const auto& weights = Weights();
+    SortKey key;
+    key.primary.reserve(text.size());
+    key.secondary.reserve(text.size());
+    key.tertiary.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const CharWeight& w = weights[static_cast<unsigned char>(text[i])];
+        if (w.kind == Kind::Special) {
+            key.special.emplace_back(static_cast<std::uint32_t>(i), w.special);
+            continue;
+        }
+        for (std::uint8_t e = 0; e < w.count; ++e) {
+            key.primary.push_back(w.elements[e].primary);
+            key.secondary.push_back(w.elements[e].secondary);
+            key.tertiary.push_back(w.elements[e].tertiary);
+        }
+    }
+    return key;
+}
+
+template <typename T> int CompareSequences(const std::vector<T>& a, const std::vector<T>& b) {
+    auto order = std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+int Compare(const std::string& a, const std::string& b, bool withCase) {
+    SortKey ka = MakeKey(a);
+    SortKey kb = MakeKey(b);
+    if (int r = CompareSequences(ka.primary, kb.primary)) {
+        return r;
+    }
+    if (int r = CompareSequences(ka.secondary, kb.secondary)) {
+        return r;
+    }
+    if (withCase) {
+        if (int r = CompareSequences(ka.tertiary, kb.tertiary)) {
+            return r;
+        }
+    }
+    return CompareSequences(ka.special, kb.special);
+}
+
+} // namespace
+
+std::string UpperCaseAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::string UpperCaseAnsi(std::string text) {
+    for (char& c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) {
+            c = static_cast<char>(byte - 0x20);
+        } else if (byte == 0x9A || byte == 0x9C || byte == 0x9E) {
+            c = static_cast<char>(byte - 0x10);
+        } else if (byte == 0xFF) {
+            c = static_cast<char>(0x9F);
+        }
+    }
+    return text;
+}
+
+int CompareWordSort(const std::string& a, const std::string& b) {
+    return Compare(a, b, true);
+}
+
+int CompareTextLocale(const std::string& a, const std::string& b) {
+    return Compare(a, b, false);
+}
+
+} // namespace zvr::platform

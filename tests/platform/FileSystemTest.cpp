@@ -1,0 +1,196 @@
+#include "platform/FileSystem.h"
+#include "FileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+namespace fs = std::filesystem;
+using namespace zvr::platform;
+using zvr::test::ReadHostFile;
+using zvr::test::TempDir;
+using zvr::test::TempPrefix;
+using zvr::test::WriteHostFile;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+  protected:
+    TempPrefix prefix;
+    FileSystem files{PathMap(prefix.Path())};
+    fs::path national = prefix.DriveC() / "Games/MCM2/TERAFORM/NATIONAL";
+    const std::string nationalPath = "C:\\Games\\MCM2\\TERAFORM\\NATIONAL";
+};
+
+// 2024-03-10 as an OLE date.
+constexpr double kMarch10 = 45361.0;
+
+double At(int h, int m, int s) {
+    return kMarch10 + (h * 3600 + m * 60 + s) / 86400.0;
+}
+
+} // namespace
+
+TEST_F(FileSystemTest, ListsMatchingFilesSortedAndNeverFolders) {
+    for (const char* name : {"TRACK.ENV", "b.env", "a.hs1", "A.hs2", "c.hs", "d.hs12", "e.hs3.bak"}) {
+        WriteHostFile(national / name, "x");
+    }
+    fs::create_directories(national / "x.hs1");
+    fs::create_directories(national / "folder.env");
+
+    EXPECT_EQ(files.ListFiles(nationalPath + "\\*.hs?"),
+              (std::vector<std::string>{"a.hs1", "A.hs2", "c.hs"}));
+    EXPECT_EQ(files.ListFiles("c:\\games\\mcm2\\teraform\\national\\*.ENV"),
+              (std::vector<std::string>{"b.env", "TRACK.ENV"}));
+    EXPECT_TRUE(files.ListFiles(nationalPath + "\\*.prf").empty());
+    EXPECT_TRUE(files.ListFiles("C:\\Games\\MCM2\\TERAFORM\\SX\\*.hs?").empty());
+
+    auto entries = files.ListEntries(nationalPath + "\\*.*");
+    EXPECT_EQ(entries.size(), 9u);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "x.hs1"), entries.end());
+}
+
+TEST_F(FileSystemTest, RecordPagesListInWordSortOrder) {
+    TempDir app;
+    for (const char* name : {"stem-46002.25.htm", "stem.htm", "stem-46001.5.htm", "stem.txt", "other.htm"}) {
+        WriteHostFile(app.Path() / name, "<html>");
+    }
+    EXPECT_EQ(files.ListFiles(app.Path().string() + "\\stem*.htm*"),
+              (std::vector<std::string>{"stem.htm", "stem-46001.5.htm", "stem-46002.25.htm"}));
+}
+
+TEST_F(FileSystemTest, ExistenceTellsFilesFromFolders) {
+    WriteHostFile(national / "TRACK.ENV", "x");
+    EXPECT_TRUE(files.FileExists(nationalPath + "\\track.env"));
+    EXPECT_FALSE(files.FileExists(nationalPath));
+    EXPECT_TRUE(files.DirectoryExists("c:\\games\\mcm2"));
+    EXPECT_FALSE(files.DirectoryExists(nationalPath + "\\track.env"));
+    EXPECT_FALSE(files.FileExists(nationalPath + "\\missing.env"));
+}
+
+TEST_F(FileSystemTest, LastWriteTimeIsLocalAtTwoSecondResolution) {
+    WriteHostFile(national / "TRACK.ENV", "x");
+    const std::string track = nationalPath + "\\TRACK.ENV";
+
+    ASSERT_TRUE(files.SetFileAge(track, At(12, 0, 0)));
+    // The host sees noon local time on that day.
+    auto sys = std::chrono::file_clock::to_sys(fs::last_write_time(national / "TRACK.ENV"));
+    std::time_t t = std::chrono::system_clock::to_time_t(sys);
+    std::tm local = *std::localtime(&t);
+    EXPECT_EQ(local.tm_year, 124);
+    EXPECT_EQ(local.tm_mon, 2);
+    EXPECT_EQ(local.tm_mday, 10);
+    EXPECT_EQ(local.tm_hour, 12);
+    EXPECT_EQ(local.tm_min, 0);
+
+    struct Case {
+        double written, read;
+    } cases[] = {
+        {At(12, 34, 57), At(12, 34, 56)},
+        {At(12, 34, 58), At(12, 34, 58)},
+        {At(23, 59, 59), At(23, 59, 58)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(files.SetFileAge(track, c.written));
+        auto age = files.FileAge(track);
+        ASSERT_TRUE(age.has_value());
+        EXPECT_NEAR(*age, c.read, 1e-9);
+        EXPECT_NEAR(files.OpenRead(track).LastWriteTime(), c.read, 1e-9);
+    }
+    EXPECT_FALSE(files.FileAge(nationalPath + "\\missing.env").has_value());
+}
+
+TEST_F(FileSystemTest, ReadOnlyFilesAreNotDeletedUntilMadeArchiveOnly) {
+    WriteHostFile(national / "a.hs1", "x");
+    const std::string file = nationalPath + "\\A.HS1";
+    ASSERT_TRUE(files.SetReadOnly(file));
+    EXPECT_TRUE(files.IsReadOnly(file));
+    EXPECT_FALSE(files.DeleteFile(file));
+    EXPECT_TRUE(fs::exists(national / "a.hs1"));
+
+    EXPECT_TRUE(files.SetArchiveOnly(file));
+    EXPECT_FALSE(files.IsReadOnly(file));
+    EXPECT_TRUE(files.DeleteFile(file));
+    EXPECT_FALSE(fs::exists(national / "a.hs1"));
+
+    EXPECT_FALSE(files.DeleteFile(file));         // gone
+    EXPECT_FALSE(files.DeleteFile(nationalPath)); // a folder
+    EXPECT_FALSE(files.SetArchiveOnly(file));
+}
+
+TEST_F(FileSystemTest, MoveNeverReplacesButMayChangeCase) {
+    WriteHostFile(national / "track.env", "track");
+    WriteHostFile(national / "other.env", "other");
+    ASSERT_TRUE(files.CreateDirectory(nationalPath + "\\ZVRBACK"));
+    EXPECT_FALSE(files.CreateDirectory(nationalPath + "\\zvrback"));
+    EXPECT_FALSE(files.CreateDirectory(nationalPath + "\\No\\Such"));
+
+    EXPECT_TRUE(files.MoveFile(nationalPath + "\\TRACK.ENV", nationalPath + "\\ZVRBACK\\track.env"));
+    EXPECT_EQ(ReadHostFile(national / "ZVRBACK/track.env"), "track");
+    EXPECT_FALSE(fs::exists(national / "track.env"));
+
+    WriteHostFile(national / "track.env", "newer");
+    EXPECT_FALSE(files.MoveFile(nationalPath + "\\track.env", nationalPath + "\\zvrback\\TRACK.ENV"));
+    EXPECT_EQ(ReadHostFile(national / "ZVRBACK/track.env"), "track");
+    EXPECT_EQ(ReadHostFile(national / "track.env"), "newer");
+    EXPECT_FALSE(files.MoveFile(nationalPath + "\\missing.env", nationalPath + "\\x.env"));
+    EXPECT_FALSE(files.MoveFile(nationalPath + "\\other.env", nationalPath + "\\No\\x.env"));
+
+    EXPECT_TRUE(files.MoveFile(nationalPath + "\\other.env", nationalPath + "\\OTHER.ENV"));
+    EXPECT_EQ(files.ListFiles(nationalPath + "\\o*.*"), (std::vector<std::string>{"OTHER.ENV"}));
+}
+
+TEST_F(FileSystemTest, SizeAndReadsRaiseFileErrorsNamingTheFile) {
+    WriteHostFile(national / "TRACK.ENV", std::string(1000, 'x') + "tail");
+    const std::string track = nationalPath + "\\track.env";
+    EXPECT_EQ(files.FileSize(track), 1004);
+
+    FileReader reader = files.OpenRead(track);
+    reader.Seek(998);
+    EXPECT_EQ(reader.Read(100), "xxtail"); // short at the end
+    EXPECT_EQ(reader.Read(10), "");
+
+    for (const std::string& bad : {nationalPath + "\\missing.env", nationalPath}) {
+        try {
+            files.FileSize(bad);
+            ADD_FAILURE() << "no error for " << bad;
+        } catch (const EFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(files.ReadFile(bad), EFileError);
+    }
+}
+
+TEST_F(FileSystemTest, AtomicWriteReplacesWholeOrNotAtAll) {
+    const std::string file = "C:\\Games\\NATIONAL.DAT";
+    fs::create_directories(prefix.DriveC() / "Games");
+    files.WriteFileAtomic(file, std::string("a\0b", 3));
+    EXPECT_EQ(files.ReadFile(file), std::string("a\0b", 3));
+
+    fs::permissions(prefix.DriveC() / "Games/NATIONAL.DAT",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    files.WriteFileAtomic("c:\\games\\national.dat", "second");
+    EXPECT_EQ(ReadHostFile(prefix.DriveC() / "Games/NATIONAL.DAT"), "second");
+    EXPECT_EQ(fs::status(prefix.DriveC() / "Games/NATIONAL.DAT").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    files.SetReadOnly(file);
+    EXPECT_THROW(files.WriteFileAtomic(file, "third"), EFileError);
+    EXPECT_EQ(files.ReadFile(file), "second");
+
+    EXPECT_THROW(files.WriteFileAtomic("C:\\Missing\\x.dat", "x"), EFileError);
+    fs::permissions(prefix.DriveC() / "Games",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_THROW(files.WriteFileAtomic("C:\\Games\\SX.DAT", "x"), EFileError);
+    EXPECT_FALSE(fs::exists(prefix.DriveC() / "Games/SX.DAT"));
+
+    // Nothing is left behind beside the file.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(prefix.DriveC() / "Games")) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}

@@ -1,0 +1,102 @@
+#include "platform/IniFile.h"
+#include "FileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace zvr::platform;
+using zvr::test::ReadHostFile;
+using zvr::test::TempDir;
+using zvr::test::WriteHostFile;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+  protected:
+    TempDir app;
+    FileSystem files{PathMap(app.Path() / "prefix")};
+    fs::path host = app.Path() / "ZVRMCM2R.INI";
+    IniFile ini{files, app.Path().string() + "\\ZVRMCM2R.INI"};
+};
+
+} // namespace
+
+TEST_F(IniFileTest, FirstWriteCreatesTheFileAndKeysIgnoreCase) {
+    EXPECT_FALSE(ini.KeyExists("OPTIONS", "Profile"));
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Profile", "none"), "none");
+
+    EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));
+    EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "Password", "c2VjcmV0"));
+    EXPECT_EQ(ReadHostFile(host), "[OPTIONS]\r\nProfile=Bob\r\nPassword=c2VjcmV0\r\n");
+
+    EXPECT_TRUE(ini.WritePrivateProfileString("options", "PROFILE", "Alice"));
+    EXPECT_EQ(ReadHostFile(host), "[OPTIONS]\r\nProfile=Alice\r\nPassword=c2VjcmV0\r\n");
+    EXPECT_EQ(ini.GetPrivateProfileString("Options", "profile", ""), "Alice");
+    EXPECT_TRUE(ini.KeyExists("oPtIoNs", "PASSWORD"));
+    EXPECT_EQ(ini.GetPrivateProfileSectionKeys("OPTIONS"), (std::vector<std::string>{"Profile", "Password"}));
+}
+
+TEST_F(IniFileTest, ForeignLinesAndSectionsStayWhereTheyAre) {
+    WriteHostFile(host, "; written by hand\n"
+                        "[Other]\n"
+                        "Keep=1\n"
+                        "\n"
+                        "[OPTIONS]\n"
+                        "  WinTop = 12  \n"
+                        "Unknown=\"quoted value\"\n"
+                        "\n"
+                        "[Last]\n"
+                        "x=y");
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "WinTop", ""), "12");
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Unknown", ""), "quoted value");
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Keep", "default  "), "default");
+
+    EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "WinLeft", "5"));
+    EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "wintop", "1"));
+    EXPECT_TRUE(ini.WritePrivateProfileString("New", "A", "b"));
+    EXPECT_EQ(ReadHostFile(host), "; written by hand\r\n"
+                                  "[Other]\r\n"
+                                  "Keep=1\r\n"
+                                  "\r\n"
+                                  "[OPTIONS]\r\n"
+                                  "WinTop=1\r\n"
+                                  "Unknown=\"quoted value\"\r\n"
+                                  "WinLeft=5\r\n"
+                                  "\r\n"
+                                  "[Last]\r\n"
+                                  "x=y\r\n"
+                                  "\r\n"
+                                  "[New]\r\n"
+                                  "A=b\r\n");
+}
+
+TEST_F(IniFileTest, ValuesAreReadThroughA2048ByteBufferAndStayOnOneLine) {
+    EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "Long", std::string(3000, 'v')));
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Long", ""), std::string(2047, 'v'));
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Missing", std::string(3000, 'd')),
+              std::string(2047, 'd'));
+
+    // A long password's base64 carries line breaks; they must not split it.
+    EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "Password", "QUJD\r\nREVG\r\nTourney=evil"));
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Password", ""), "QUJDREVGTourney=evil");
+    EXPECT_FALSE(ini.KeyExists("OPTIONS", "Tourney"));
+
+    EXPECT_FALSE(ini.WritePrivateProfileString("OPTIONS", "A=B", "x"));
+    EXPECT_FALSE(ini.WritePrivateProfileString("OPT]IONS", "A", "x"));
+}
+
+TEST_F(IniFileTest, WritesToAReadOnlyFileOrFolderAreRefused) {
+    ASSERT_TRUE(ini.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));
+    files.SetReadOnly(ini.FileName());
+    EXPECT_FALSE(ini.WritePrivateProfileString("OPTIONS", "Profile", "Alice"));
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Profile", ""), "Bob");
+
+    fs::create_directories(app.Path() / "locked");
+    fs::permissions(app.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    IniFile locked(files, app.Path().string() + "\\locked\\ZVRMCM2R.INI");
+    EXPECT_FALSE(locked.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));
+    EXPECT_FALSE(fs::exists(app.Path() / "locked/ZVRMCM2R.INI"));
+
+    IniFile nowhere(files, app.Path().string() + "\\missing\\ZVRMCM2R.INI");
+    EXPECT_FALSE(nowhere.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));
+}

@@ -1,0 +1,68 @@
+#include "platform/PathMap.h"
+#include "FileTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using zvr::platform::PathMap;
+using zvr::test::TempDir;
+using zvr::test::TempPrefix;
+using zvr::test::WriteHostFile;
+
+TEST(PathMap, ResolvesDrivePathsCaseInsensitivelyThroughTheDosDevicesLink) {
+    TempPrefix prefix;
+    WriteHostFile(prefix.DriveC() / "games/mcm2/Teraform/NATIONAL/TRACK.ENV", "env");
+    fs::create_directories(prefix.DriveC() / "Mixed");
+    fs::create_directories(prefix.DriveC() / "MIXED");
+    fs::create_directories(prefix.DriveC() / "Caf\xC3\xA9"); // "Café" on the host
+    PathMap map(prefix.Path());
+    const fs::path c = prefix.Path() / "dosdevices" / "c:";
+
+    struct Case {
+        std::string program;
+        fs::path host;
+    } cases[] = {
+        {"C:\\Games\\MCM2\\TERAFORM\\National\\track.env", c / "games/mcm2/Teraform/NATIONAL/TRACK.ENV"},
+        {"c:/games\\MCM2//teraform\\.\\SX\\..\\national", c / "games/mcm2/Teraform/NATIONAL"},
+        // New names keep their spelling, also below a missing folder.
+        {"C:\\Games\\MCM2\\TERAFORM\\NATIONAL\\ZVRBACK\\New.env",
+         c / "games/mcm2/Teraform/NATIONAL/ZVRBACK/New.env"},
+        // An exact match wins; otherwise the first in byte order.
+        {"C:\\Mixed", c / "Mixed"},
+        {"C:\\mixed", c / "MIXED"},
+        // ANSI names meet the host's UTF-8.
+        {"C:\\CAF\xC9\\N\xE9.txt", c / "Caf\xC3\xA9" / "N\xC3\xA9.txt"},
+        {"C:\\..\\..\\Games", c / "games"},
+        {"C:", c},
+    };
+    for (const auto& tc : cases) {
+        EXPECT_EQ(map.ToHost(tc.program), tc.host) << tc.program;
+    }
+}
+
+TEST(PathMap, DriveFallbacksAndOtherDrives) {
+    TempDir prefix;
+    TempDir elsewhere;
+    fs::create_directories(prefix.Path() / "drive_c" / "Games");
+    fs::create_directories(prefix.Path() / "dosdevices");
+    fs::create_directory_symlink(elsewhere.Path(), prefix.Path() / "dosdevices" / "d:");
+    WriteHostFile(elsewhere.Path() / "Setup" / "MCM2.EXE", "x");
+    PathMap map(prefix.Path());
+
+    EXPECT_EQ(map.ToHost("C:\\GAMES"), prefix.Path() / "drive_c" / "Games"); // no c: link
+    EXPECT_EQ(map.ToHost("d:\\setup\\mcm2.exe"), prefix.Path() / "dosdevices" / "d:" / "Setup" / "MCM2.EXE");
+}
+
+TEST(PathMap, HostPathsGetWindowsSeparatorsAndCaseToo) {
+    TempDir dir;
+    WriteHostFile(dir.Path() / "App" / "ZVRMCM2R.INI", "");
+    PathMap map(dir.Path() / "no-prefix");
+    const std::string app = dir.Path().string() + "/App";
+
+    EXPECT_EQ(map.ToHost(app + "\\ZVRMCM2R.INI"), dir.Path() / "App" / "ZVRMCM2R.INI");
+    EXPECT_EQ(map.ToHost(app + "\\zvrmcm2r.ini"), dir.Path() / "App" / "ZVRMCM2R.INI");
+    EXPECT_EQ(map.ToHost(app + "\\Record.htm"), dir.Path() / "App" / "Record.htm");
+    EXPECT_EQ(map.ToHost("Head.txt"), fs::path("Head.txt"));
+    EXPECT_FALSE(PathMap::HasDriveLetter(app));
+    EXPECT_TRUE(PathMap::HasDriveLetter("z:\\"));
+}
