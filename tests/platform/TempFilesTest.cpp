@@ -29,6 +29,9 @@ TEST(TempFiles, NamesAreFreshAndTheFilesEmpty) {
         EXPECT_TRUE(seen.insert(path).second) << path;
         EXPECT_TRUE(fs::is_regular_file(path));
         EXPECT_EQ(fs::file_size(path), 0u);
+        // Request bodies carry the password: the file is the user's alone.
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
     }
 }
 
