@@ -169,8 +169,14 @@ void THttpClient::ExecuteRequest() {
             }
             if (requestUrl_.find('/') == std::string::npos) {
                 // A bare name stays on the current server, its port included.
-                std::string port = (Port & 0xFFFF) == 80 ? "" : ":" + std::to_string(Port & 0xFFFF);
-                requestUrl_ = "http://" + Host + port + "/" + requestUrl_;
+                std::string url = "http://";
+                url += Host;
+                if ((Port & 0xFFFF) != 80) {
+                    url += ':';
+                    url += std::to_string(Port & 0xFFFF);
+                }
+                url += '/';
+                requestUrl_ = url + requestUrl_;
             }
         }
         if (status == 401) {
@@ -274,8 +280,8 @@ void THttpClient::ParseUrl() {
     }
 
     if (path.empty()) {
-        path = "/";
-        requestUrl_ += "/";
+        path.push_back('/');
+        requestUrl_.push_back('/');
     }
     requestPath_ = path;
 }
