@@ -193,6 +193,8 @@ TEST_F(WebServerTest, ApiGrantsNoCrossOriginAccess) {
     }
     // The page's address carries the token: it must not travel on as a referrer.
     EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"),
+              std::string::npos);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("<html"), std::string::npos);
     EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);

@@ -115,7 +115,10 @@ void WebServer::Impl::SetUpApi() {
         {"Cache-Control", "no-store"},
         {"Referrer-Policy", "no-referrer"},
         {"X-Content-Type-Options", "nosniff"},
-        {"Content-Security-Policy", "frame-ancestors 'none'"},
+        // The page runs only its own script and frames only web pages (the
+        // league site, the local-file origin); nobody may frame it.
+        {"Content-Security-Policy",
+         "default-src 'self'; img-src 'self' data:; frame-src http: https:; frame-ancestors 'none'"},
     });
     api.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (!HostAllowed(request, port)) {
