@@ -18,8 +18,15 @@ namespace zvr {
 // socket for at most 2 ms, then one pass of the event loop", so timers and
 // user input run in the middle of a request. Connect completion and the
 // peer's close are noticed in those polls, that is while the component itself
-// waits. TimeOut (ms, 0 = none) bounds each look-up, connect, send, line read
-// or capture as a whole. Failures raise ESockError or EAbortError.
+// waits. TimeOut (ms, 0 = none) bounds each look-up, connect, send, file
+// send, line read or capture as a whole. Failures raise ESockError or
+// EAbortError.
+//
+// Beyond the Winsock original: a send that finds the buffers full waits for
+// room while serving the loop (so the time-out and Cancel can end it instead
+// of a busy loop); a failed connect leaves a fresh socket behind, so the next
+// Connect works; a read that meets the end of the stream handles the peer's
+// close itself when the close notice was skipped for waiting data.
 class TSockClient {
   public:
     using TNotifyEvent = std::function<void(TSockClient& sender)>;
@@ -72,7 +79,7 @@ class TSockClient {
     // One line with its line end, or what came before the close; empty once
     // the peer has closed.
     std::string ReadLn();
-    // Everything up to the peer's close (limit -1) or at least limit bytes.
+    // Everything up to the peer's close (limit -1), or up to limit bytes.
     std::string CaptureString(int limit);
     void CaptureFile(const std::string& fileName);
     std::string LookupErrorMessage(int error);
