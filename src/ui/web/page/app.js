@@ -767,8 +767,9 @@
             return;
         boxLayer.dataset.drawn = drawn;
         boxLayer.textContent = '';
-        // Centred over the topmost framed form, else the screen.
-        const owner = [...forms].reverse().find((f) => f.border !== 'none');
+        // Centred over the topmost main-style window (not over a progress
+        // dialog or the splash), else the screen.
+        const owner = [...forms].reverse().find((f) => f.border === 'single');
         const centre = owner ? { x: owner.left + owner.width / 2, y: owner.top + owner.height / 2 }
             : { x: snapshot.screen.width / 2, y: snapshot.screen.height / 2 };
         for (const box of boxes) {
