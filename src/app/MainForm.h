@@ -5,6 +5,9 @@
 #include "app/SiteAddresses.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
+#include "tracks/TrackObj.h"
+#include "tracks/TrackPlaces.h"
+#include "tracks/TrackRec.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -200,9 +203,22 @@ class TfrmMain : public TForm {
     void lbTrackListMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void Button4Click(TObject* Sender);
     void Button3Click(TObject* Sender);
+    // The type folder of cbTMType; without a type "Must select nationals or supercross first" and false.
+    bool GetTrackTypeFolder(std::string& name);
+    TTrackPlaces TrackPlaces(const std::string& typeFolder) const;
+    void RebuildTrackList(bool askSite);
+    bool GetTrackInfo(const std::string& trackFile, std::uint32_t crc, std::int32_t& code, char (&name)[101]);
+    bool UpdateTrackRecord(const TTrackRec& rec);
+    bool RemoveTrackRecord(const TTrackRec& rec);
+    void OpenOnlineRecords(int raceType);
+    void MoveTracks();
+    void DeleteTracks();
+    void UpdateTrackData();
 
   private:
     void CreateControls();
+    void FillSingleTrackMenu(const TTrackObj& track);
+    void FillSeveralTracksMenu(int selectedCount);
     TSpeedButton* PanelButton(int panel) const;
     TPanel* PanelByNumber(int panel) const;
 
