@@ -15,7 +15,7 @@ template <std::size_t N> struct HeldText {
     std::array<char, kEncodedLength + 1> Encoded{};
 
     consteval HeldText(const char (&plain)[N]);
-    std::string_view EncodedText() const { return {Encoded.data(), kEncodedLength}; }
+    constexpr std::string_view EncodedText() const { return {Encoded.data(), kEncodedLength}; }
     std::string Reveal() const;
 };
 

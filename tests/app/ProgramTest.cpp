@@ -1,0 +1,162 @@
+// The real program, started as a user starts it: one copy runs, a second is refused, and a stop signal
+// closes the window as its exit button does.
+#include "app/Messages.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    ProgramTest() {
+        std::random_device random;
+        root = fs::temp_directory_path() /
+               ("zvr-program-" + std::to_string(random()) + std::to_string(random()));
+        appDir = root / "app";
+        const fs::path game = root / "prefix" / "drive_c" / "Games" / "MCM2";
+        fs::create_directories(appDir);
+        fs::create_directories(root / "run");
+        fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+        fs::create_directories(game / "UI" / "PROFILE" / "Bob");
+        WriteText(game / "mcm2.exe", "MZ");
+        WriteText(root / "prefix" / "system.reg",
+                  "WINE REGISTRY Version 2\n\n"
+                  "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1700000000\n"
+                  "\"HardDriveRootPath\"=\"C:\\\\Games\\\\MCM2\"\n");
+        fs::copy_file(ZVR_PROGRAM_PATH, appDir / "zvrmcm2r");
+    }
+
+    ~ProgramTest() override {
+        if (!pid.empty() && Running()) {
+            std::system(("kill -KILL " + pid).c_str());
+        }
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // Runs the copy in the program folder with its own Wine prefix and lock folder; no browser opens.
+    int Run(const std::string& output, bool background) {
+        std::string command = "cd '" + appDir.string() + "' && WINEPREFIX='" + (root / "prefix").string() +
+                              "' XDG_RUNTIME_DIR='" + (root / "run").string() +
+                              "' ZVR_NO_BROWSER=1 ./zvrmcm2r > '" + (root / output).string() + "' 2>&1";
+        if (background) {
+            command += " & echo $! > '" + (root / "pid").string() + "'";
+        }
+        return std::system(command.c_str());
+    }
+
+    bool Running() const { return std::system(("kill -0 " + pid + " 2>/dev/null").c_str()) == 0; }
+
+    fs::path root;
+    fs::path appDir;
+    std::string pid;
+};
+
+TEST_F(ProgramTest, SecondCopyIsRefusedAndStopSignalSavesTheSettings) {
+    ASSERT_EQ(Run("first.out", true), 0);
+    pid = ReadText(root / "pid");
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) {
+        pid.pop_back();
+    }
+    ASSERT_FALSE(pid.empty());
+
+    std::string address;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string out = ReadText(root / "first.out");
+        if (out.find('\n') == std::string::npos) {
+            return false;
+        }
+        address = out.substr(0, out.find('\n'));
+        return true;
+    })) << ReadText(root / "first.out");
+    ASSERT_EQ(address.rfind("http://127.0.0.1:", 0), 0u) << address;
+
+    // The window the page would draw: the main window with the game's profile listed.
+    const std::string port = address.substr(17, address.find('/', 17) - 17);
+    const std::string token = address.substr(address.find("token=") + 6);
+    httplib::Client client("127.0.0.1", std::stoi(port));
+    nlohmann::json mainForm;
+    ASSERT_TRUE(WaitFor([&] {
+        auto reply = client.Get(("/api/state?token=" + token).c_str());
+        if (!reply || reply->status != 200) {
+            return false;
+        }
+        const nlohmann::json state = nlohmann::json::parse(reply->body);
+        for (const auto& form : state["forms"]) {
+            if (form.value("name", "") == "frmMain") {
+                mainForm = form;
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(mainForm["caption"], "ZVR ZOZEZI MCM 2 Recorder");
+    EXPECT_NE(mainForm.dump().find("\"Bob\""), std::string::npos);
+
+    EXPECT_EQ(Run("second.out", false), 0);
+    EXPECT_EQ(ReadText(root / "second.out"), "ZVR MCM2 recorder is already loaded, use that one!\n");
+    EXPECT_TRUE(Running());
+
+    std::system(("kill -TERM " + pid).c_str());
+    ASSERT_TRUE(WaitFor([&] { return !Running(); })) << "still running after SIGTERM";
+
+    const std::string settings = ReadText(appDir / "ZVRMCM2R.INI");
+    for (const char* key :
+         {"Profile=", "Password=", "Tourney=", "MemberCheck=1", "TourneyCheck=0", "WinTop=1", "WinLeft=1",
+          "AutoRecord=0", "ShowPostDlg=0", "StartTab=1", "RecDelCnt=25", "AutoRecDel=0"}) {
+        EXPECT_NE(settings.find(key), std::string::npos) << key << " in\n" << settings;
+    }
+    const std::string log = ReadText(appDir / "ZVRMCM2R.LOG");
+    const std::string closing = " - " + zvr::MessageText(zvr::ShellMessage::Closing) + "\r\n";
+    ASSERT_GE(log.size(), closing.size());
+    EXPECT_EQ(log.substr(log.size() - closing.size()), closing) << log;
+}
+
+// The texts the program holds base64-encoded never appear in plain in its binary.
+TEST_F(ProgramTest, BinaryHoldsSiteAddressesOnlyEncoded) {
+    const std::string binary = ReadText(ZVR_PROGRAM_PATH);
+    ASSERT_GT(binary.size(), 100000u);
+    EXPECT_EQ(binary.find("zvrrecords.htm"), std::string::npos);
+    EXPECT_EQ(binary.find("track-records"), std::string::npos);
+    EXPECT_EQ(binary.find("Motocross Madness 2 found"), std::string::npos);
+    EXPECT_NE(binary.find("enZycmVjb3Jkcy5odG0="), std::string::npos); // "zvrrecords.htm"
+}
+
+} // namespace
