@@ -40,8 +40,39 @@ void BM_Crc32Zlib(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kSize));
 }
 
+// The file checksum reads 32,000-byte blocks.
+void BM_Crc32OursFileBlocks(benchmark::State& state) {
+    const auto& buffer = Buffer();
+    constexpr std::size_t kBlock = 32'000;
+    for (auto _ : state) {
+        std::uint32_t reg = 0xFFFFFFFF;
+        for (std::size_t at = 0; at + kBlock <= buffer.size(); at += kBlock) {
+            reg = zvr::Crc32Update(reg, buffer.data() + at, kBlock);
+        }
+        benchmark::DoNotOptimize(reg);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(buffer.size() / kBlock * kBlock));
+}
+
+void BM_Crc32ZlibFileBlocks(benchmark::State& state) {
+    const auto& buffer = Buffer();
+    constexpr std::size_t kBlock = 32'000;
+    for (auto _ : state) {
+        uLong crc = 0;
+        for (std::size_t at = 0; at + kBlock <= buffer.size(); at += kBlock) {
+            crc = crc32(crc, buffer.data() + at, static_cast<uInt>(kBlock));
+        }
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(buffer.size() / kBlock * kBlock));
+}
+
 } // namespace
 
+BENCHMARK(BM_Crc32OursFileBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc32ZlibFileBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crc32Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crc32Zlib)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 #include "app/Crc32.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace zvr {
 
@@ -8,10 +10,12 @@ namespace {
 
 constexpr std::uint32_t kPolynomial = 0xEDB88320;
 constexpr std::size_t kSlices = 16;
-// Long runs are cut into three streams of this many bytes, whose registers
-// are updated side by side so that their table look-ups overlap, then joined.
-constexpr std::size_t kStreams = 3;
-constexpr std::size_t kStreamBytes = 1024;
+// Long runs are cut into four streams whose registers are updated side by
+// side, so that their table look-ups overlap, then joined. Long streams keep
+// the joins rare; short ones take most of what is left of a 32,000-byte block.
+constexpr std::size_t kStreams = 4;
+constexpr std::size_t kLongStream = 1024;
+constexpr std::size_t kShortStream = 128;
 
 using Table = std::array<std::uint32_t, 256>;
 
@@ -43,13 +47,13 @@ constexpr std::array<Table, kSlices> MakeSliceTables() {
 
 constexpr std::array<Table, kSlices> kTables = MakeSliceTables();
 
-// Feeding kStreamBytes zero bytes is linear in the register: the effect of
-// each register byte is tabulated from the effects of its single bits.
-constexpr std::array<Table, 4> MakeSkipTables() {
+// Feeding a stream's length of zero bytes is linear in the register: the
+// effect of each register byte is tabulated from the effects of its single bits.
+template <std::size_t StreamBytes> constexpr std::array<Table, 4> MakeSkipTables() {
     std::array<std::uint32_t, 32> bitEffect{};
     for (std::size_t bit = 0; bit < 32; ++bit) {
         std::uint32_t reg = std::uint32_t{1} << bit;
-        for (std::size_t n = 0; n < kStreamBytes; ++n) {
+        for (std::size_t n = 0; n < StreamBytes; ++n) {
             reg = kTables[0][reg & 0xFF] ^ (reg >> 8);
         }
         bitEffect[bit] = reg;
@@ -69,13 +73,14 @@ constexpr std::array<Table, 4> MakeSkipTables() {
     return tables;
 }
 
-constexpr std::array<Table, 4> kSkipTables = MakeSkipTables();
+template <std::size_t StreamBytes> constexpr std::array<Table, 4> kSkipTables = MakeSkipTables<StreamBytes>();
 
-// Little-endian whatever the host; compilers make this one load.
+// Little-endian whatever the host.
 inline std::uint64_t Load64(const std::uint8_t* p) {
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | p[i];
+    std::uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap64(value);
     }
     return value;
 }
@@ -90,34 +95,42 @@ inline std::uint32_t Step16(std::uint32_t reg, const std::uint8_t* p) {
            t[3][(b >> 32) & 0xFF] ^ t[2][(b >> 40) & 0xFF] ^ t[1][(b >> 48) & 0xFF] ^ t[0][b >> 56];
 }
 
-inline std::uint32_t SkipStream(std::uint32_t reg) {
-    return kSkipTables[0][reg & 0xFF] ^ kSkipTables[1][(reg >> 8) & 0xFF] ^
-           kSkipTables[2][(reg >> 16) & 0xFF] ^ kSkipTables[3][reg >> 24];
+template <std::size_t StreamBytes> std::uint32_t SkipStream(std::uint32_t reg) {
+    const auto& skip = kSkipTables<StreamBytes>;
+    return skip[0][reg & 0xFF] ^ skip[1][(reg >> 8) & 0xFF] ^ skip[2][(reg >> 16) & 0xFF] ^
+           skip[3][reg >> 24];
 }
 
-// The register after three consecutive streams. The second and third start
-// from zero; since the update is linear, the register carried over a stream
-// is the skip of the one before it, xor the stream's own.
-std::uint32_t UpdateStreams(std::uint32_t reg, const std::uint8_t* data) {
-    const std::uint8_t* second = data + kStreamBytes;
-    const std::uint8_t* third = second + kStreamBytes;
-    std::uint32_t reg1 = 0;
-    std::uint32_t reg2 = 0;
-    for (std::size_t i = 0; i < kStreamBytes; i += kSlices) {
-        reg = Step16(reg, data + i);
-        reg1 = Step16(reg1, second + i);
-        reg2 = Step16(reg2, third + i);
+// The register after consecutive streams. All but the first start from zero;
+// since the update is linear, the register carried over a stream is the skip
+// of the one before it, xor the stream's own.
+template <std::size_t StreamBytes> std::uint32_t UpdateStreams(std::uint32_t reg, const std::uint8_t* data) {
+    std::array<std::uint32_t, kStreams> regs{};
+    regs[0] = reg;
+    for (std::size_t i = 0; i < StreamBytes; i += kSlices) {
+        for (std::size_t k = 0; k < kStreams; ++k) {
+            regs[k] = Step16(regs[k], data + k * StreamBytes + i);
+        }
     }
-    return SkipStream(SkipStream(reg) ^ reg1) ^ reg2;
+    reg = regs[0];
+    for (std::size_t k = 1; k < kStreams; ++k) {
+        reg = SkipStream<StreamBytes>(reg) ^ regs[k];
+    }
+    return reg;
 }
 
 } // namespace
 
 std::uint32_t Crc32Update(std::uint32_t reg, const std::uint8_t* data, std::size_t size) {
-    while (size >= kStreams * kStreamBytes) {
-        reg = UpdateStreams(reg, data);
-        data += kStreams * kStreamBytes;
-        size -= kStreams * kStreamBytes;
+    while (size >= kStreams * kLongStream) {
+        reg = UpdateStreams<kLongStream>(reg, data);
+        data += kStreams * kLongStream;
+        size -= kStreams * kLongStream;
+    }
+    while (size >= kStreams * kShortStream) {
+        reg = UpdateStreams<kShortStream>(reg, data);
+        data += kStreams * kShortStream;
+        size -= kStreams * kShortStream;
     }
     while (size >= kSlices) {
         reg = Step16(reg, data);

@@ -62,7 +62,7 @@ TEST(Crc32Update, AgreesWithTheByteRuleAtAnyLengthAndAlignment) {
                 << offset << " " << length;
         }
     }
-    for (const std::size_t length : {3071u, 3072u, 3073u, 6144u, 6160u, 19'999u}) {
+    for (const std::size_t length : {511u, 512u, 4095u, 4096u, 4097u, 4608u, 8192u, 19'999u}) {
         ASSERT_EQ(Crc32Update(0xFFFFFFFF, bytes.data() + 1, length),
                   ReferenceUpdate(0xFFFFFFFF, bytes.data() + 1, length))
             << length;
