@@ -1,0 +1,207 @@
+#include "ui/ListBox.h"
+#include "platform/EventLoop.h"
+#include "ui/Desktop.h"
+#include "ui/Form.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace zvr;
+
+namespace {
+
+// An entry object that counts its destructions.
+struct Counted : TObject {
+    Counted(int& freed, std::string tag) : freed(freed), tag(std::move(tag)) {}
+    ~Counted() override { ++freed; }
+    int& freed;
+    std::string tag;
+};
+
+class ListBoxTest : public ::testing::Test {
+  protected:
+    // Declared first: the entries count into it until the form is gone.
+    int freed = 0;
+    platform::EventLoop loop;
+    Desktop desktop{loop};
+    TForm form{desktop, "frmMain"};
+    TListBox* list = form.Add<TListBox>("lbTrackList", &form);
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list->Items.Count(); ++i) {
+            texts.push_back(list->Items[i]);
+        }
+        return texts;
+    }
+    std::vector<int> SelectedIndexes() const {
+        std::vector<int> selected;
+        for (int i = 0; i < list->Items.Count(); ++i) {
+            if (list->Selected(i)) {
+                selected.push_back(i);
+            }
+        }
+        return selected;
+    }
+};
+
+} // namespace
+
+TEST_F(ListBoxTest, SortedListKeepsOrderAndObjectsFollowTheirEntries) {
+    list->SetSorted(true);
+    for (const char* key : {"20-Mesa", "10-canyon", "10-Bluff", "30-zzzzoldtrack", "10-bluff"}) {
+        int index = list->Items.AddObject(key, std::make_unique<Counted>(freed, key));
+        EXPECT_EQ(list->Items[index], key);
+    }
+    // Case does not order; equal keys keep their arrival order.
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"10-Bluff", "10-bluff", "10-canyon", "20-Mesa", "30-zzzzoldtrack"}));
+    for (int i = 0; i < list->Items.Count(); ++i) {
+        EXPECT_EQ(list->Items.ObjectAs<Counted>(i)->tag, list->Items[i]);
+    }
+
+    // A changed key stays in place until the list is sorted again, and the
+    // selection moves with its entry.
+    list->SetItemIndex(3);
+    list->Items.SetString(3, "00-Mesa");
+    EXPECT_EQ(list->Items[3], "00-Mesa");
+    list->Sort();
+    EXPECT_EQ(list->Items[0], "00-Mesa");
+    EXPECT_EQ(list->Items.ObjectAs<Counted>(0)->tag, "20-Mesa");
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(freed, 0);
+}
+
+TEST_F(ListBoxTest, ObjectsAreFreedOnRemovalReplacementAndClearAndWhenTheFormGoes) {
+    for (int i = 0; i < 4; ++i) {
+        list->Items.AddObject("t" + std::to_string(i), std::make_unique<Counted>(freed, "t"));
+    }
+    list->Items.Delete(1);
+    EXPECT_EQ(freed, 1);
+    list->Items.SetObject(0, std::make_unique<Counted>(freed, "new"));
+    EXPECT_EQ(freed, 2);
+    list->Items.Clear(); // the two left and the replacement
+    EXPECT_EQ(freed, 5);
+    EXPECT_EQ(list->Items.Count(), 0);
+
+    int freedWithForm = 0;
+    {
+        TForm other(desktop, "frmOther");
+        auto* otherList = other.Add<TCheckListBox>("cblOnlineMem", &other);
+        otherList->Items.AddObject("Bob", std::make_unique<Counted>(freedWithForm, "Bob"));
+        otherList->Items.AddObject("alice", std::make_unique<Counted>(freedWithForm, "alice"));
+    }
+    EXPECT_EQ(freedWithForm, 2);
+}
+
+TEST_F(ListBoxTest, SingleSelectItemIndexIsTheSelection) {
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(list->SelCount(), 0);
+    for (const char* t : {"a", "b", "c", "d"}) {
+        list->Items.Add(t);
+    }
+    list->SetItemIndex(2);
+    EXPECT_EQ(SelectedIndexes(), (std::vector<int>{2}));
+    EXPECT_EQ(list->SelCount(), 1);
+
+    list->SetSelected(0, true); // selecting another moves the one selection
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(SelectedIndexes(), (std::vector<int>{0}));
+
+    list->Items.Insert(0, "first"); // the selection follows its entry
+    EXPECT_EQ(list->ItemIndex(), 1);
+    list->Items.Delete(0);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    list->Items.Delete(0); // removing the selected entry selects nothing
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(list->SelCount(), 0);
+
+    list->SetItemIndex(7); // out of range
+    EXPECT_EQ(list->ItemIndex(), -1);
+    list->SetItemIndex(1);
+    list->Items.Clear();
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_THROW(list->Selected(0), std::out_of_range);
+}
+
+TEST_F(ListBoxTest, MultiSelectClicksFollowWindowsRules) {
+    list->SetMultiSelect(true);
+    for (const char* t : {"a", "b", "c", "d", "e", "f"}) {
+        list->Items.Add(t);
+    }
+    EXPECT_EQ(list->ItemIndex(), -1);
+
+    struct Click {
+        int index;
+        TShiftState shift;
+        std::vector<int> selected;
+    };
+    const std::vector<Click> clicks = {
+        {1, 0, {1}},                         // plain click: only that entry
+        {3, ssShift, {1, 2, 3}},             // shift: range from the anchor
+        {5, ssCtrl, {1, 2, 3, 5}},           // ctrl: toggles, anchor moves
+        {4, ssShift, {4, 5}},                // shift without ctrl: range only
+        {2, ssShift | ssCtrl, {2, 3, 4, 5}}, // shift+ctrl: range added
+        {3, ssCtrl, {2, 4, 5}},              // ctrl on a selected entry: off
+        {0, 0, {0}},
+    };
+    for (const auto& click : clicks) {
+        list->SelectByClick(click.index, click.shift);
+        EXPECT_EQ(SelectedIndexes(), click.selected) << "click on " << click.index;
+        EXPECT_EQ(list->ItemIndex(), click.index);
+        EXPECT_EQ(list->SelCount(), static_cast<int>(click.selected.size()));
+    }
+
+    // ItemIndex is only the caret: setting it selects nothing.
+    list->SetItemIndex(4);
+    EXPECT_EQ(SelectedIndexes(), (std::vector<int>{0}));
+
+    // Flags stay on their entries when one before them goes.
+    list->SetSelected(3, true);
+    list->Items.Delete(1);
+    EXPECT_EQ(SelectedIndexes(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(list->ItemIndex(), 3);
+    list->Items.Delete(3); // the caret's entry
+    EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+TEST_F(ListBoxTest, ItemAtPosCountsFromTheTopEntry) {
+    list->SetBounds(0, 0, 200, 70);
+    list->ItemHeight = 14;
+    for (int i = 0; i < 10; ++i) {
+        list->Items.Add("t" + std::to_string(i));
+    }
+    EXPECT_EQ(list->ItemAtPos({5, 0}, true), 0);
+    EXPECT_EQ(list->ItemAtPos({5, 29}, true), 2);
+    list->SetTopIndex(8);
+    EXPECT_EQ(list->ItemAtPos({5, 15}, true), 9);
+    EXPECT_EQ(list->ItemAtPos({5, 30}, true), -1); // below the last entry
+    EXPECT_EQ(list->ItemAtPos({5, 30}, false), 10);
+    EXPECT_EQ(list->ItemAtPos({-1, 5}, true), -1); // outside the list
+    EXPECT_EQ(list->ItemRect(9), (TRect{0, 14, 200, 28}));
+    list->Items.Clear();
+    EXPECT_EQ(list->TopIndex(), 0);
+}
+
+TEST_F(ListBoxTest, CheckListKeepsTicksWithSortedEntries) {
+    auto* members = form.Add<TCheckListBox>("cblOnlineMem", &form);
+    members->SetSorted(true);
+    int clicks = 0;
+    members->OnClickCheck = [&](TObject* sender) {
+        EXPECT_EQ(sender, members);
+        ++clicks;
+    };
+    members->Items.Add("carl");
+    members->Items.Add("Bob");
+    members->UserCheck(1, true); // carl
+    members->Items.Add("alice");
+    EXPECT_EQ(members->Items[0], "alice");
+    EXPECT_FALSE(members->Checked(0));
+    EXPECT_FALSE(members->Checked(1));
+    EXPECT_TRUE(members->Checked(2));
+    EXPECT_EQ(clicks, 1);
+}

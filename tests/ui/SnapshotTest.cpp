@@ -1,0 +1,200 @@
+#include "ui/web/Snapshot.h"
+#include "platform/EventLoop.h"
+#include "ui/Desktop.h"
+#include "ui/Form.h"
+#include "ui/Label.h"
+#include "ui/ListBox.h"
+#include "ui/Panel.h"
+#include "ui/WebBrowser.h"
+#include "ui/web/Events.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+using namespace zvr;
+using nlohmann::json;
+
+namespace {
+
+// What the track list's drawing handler keeps from its entry.
+struct Track : TObject {
+    explicit Track(int status, bool common = false) : status(status), common(common) {}
+    int status;
+    bool common;
+};
+
+class SnapshotTest : public ::testing::Test {
+  protected:
+    platform::EventLoop loop;
+    Desktop desktop{loop};
+    TForm form{desktop, "frmMain"};
+    TListBox* lbTrackList = nullptr;
+
+    void SetUp() override {
+        form.Caption = "ZVR ZOZEZI MCM 2 Recorder";
+        form.SetBounds(1, 1, 393, 307);
+        form.Color = clBlack;
+        form.Font = TFont{"Arial", 8, clWhite, 0};
+        // Made after the form's font is set, so it takes it.
+        lbTrackList = form.Add<TListBox>("lbTrackList", &form);
+        lbTrackList->SetBounds(4, 20, 200, 140);
+        lbTrackList->Style = lbOwnerDrawFixed;
+        lbTrackList->ItemHeight = 14;
+        lbTrackList->SetMultiSelect(true);
+        lbTrackList->OnDrawItem = [this](TControl*, int index, TRect rect, TOwnerDrawState) {
+            auto* track = lbTrackList->Items.ObjectAs<Track>(index);
+            TCanvas& canvas = lbTrackList->Canvas;
+            if (track->status == 20) {
+                canvas.Font.Style = fsItalic;
+                canvas.Font.Color = clGray;
+            }
+            if (track->common) {
+                canvas.Brush.Color = RGB(0, 255, 0);
+            }
+            canvas.FillRect(rect);
+            canvas.TextOut(rect.Left, rect.Top, lbTrackList->Items[index].substr(3));
+        };
+        lbTrackList->Items.AddObject("10-Mesa", std::make_unique<Track>(10));
+        lbTrackList->Items.AddObject("20-Dunes", std::make_unique<Track>(20, true));
+        form.Show();
+    }
+
+    json Snapshot() {
+        auto state = desktop.CurrentState();
+        return json::parse(state.Json);
+    }
+};
+
+} // namespace
+
+TEST_F(SnapshotTest, OwnerDrawnEntriesCarryWhatTheirHandlerDrew) {
+    lbTrackList->SetSelected(0, true);
+    desktop.Publish();
+    json list = Snapshot()["forms"][0]["controls"][0];
+    ASSERT_EQ(list["name"], "lbTrackList");
+    ASSERT_EQ(list["items"].size(), 2u);
+
+    // The selected entry is prepared with the highlight colours.
+    json selected = list["items"][0];
+    EXPECT_EQ(selected["selected"], true);
+    EXPECT_EQ(selected["ops"][0],
+              json({{"op", "fillRect"}, {"rect", {0, 0, 200, 14}}, {"color", "#0a246a"}}));
+    EXPECT_EQ(selected["ops"][1]["text"], "Mesa");
+    EXPECT_EQ(selected["ops"][1]["font"]["color"], "#ffffff");
+
+    // Ops are in entry-local coordinates even for the second entry.
+    json backedUp = list["items"][1];
+    EXPECT_EQ(backedUp["ops"][0],
+              json({{"op", "fillRect"}, {"rect", {0, 0, 200, 14}}, {"color", "#00ff00"}}));
+    json text = backedUp["ops"][1];
+    EXPECT_EQ(text["op"], "textOut");
+    EXPECT_EQ(text["x"], 0);
+    EXPECT_EQ(text["y"], 0);
+    EXPECT_EQ(text["font"]["italic"], true);
+    EXPECT_EQ(text["font"]["name"], "Arial");
+    EXPECT_EQ(text["font"]["color"], "#808080");
+    EXPECT_EQ(text["background"], "#00ff00");
+}
+
+TEST_F(SnapshotTest, VersionRisesOnlyWhenSomethingShownChanged) {
+    desktop.Publish();
+    auto first = desktop.CurrentState().Version;
+    desktop.Publish();
+    EXPECT_EQ(desktop.CurrentState().Version, first);
+
+    // A change made by a posted task is published after that pass.
+    loop.Post([&] { lbTrackList->SetSelected(1, true); });
+    loop.ProcessMessages();
+    auto second = desktop.CurrentState();
+    EXPECT_GT(second.Version, first);
+    EXPECT_EQ(json::parse(second.Json)["version"], second.Version);
+    EXPECT_EQ(json::parse(second.Json)["forms"][0]["controls"][0]["selCount"], 1);
+
+    // Changing what a handler draws from (not the list itself) shows too.
+    lbTrackList->Items.ObjectAs<Track>(0)->status = 20;
+    desktop.Publish();
+    EXPECT_GT(desktop.CurrentState().Version, second.Version);
+}
+
+TEST_F(SnapshotTest, LongPollFromAnotherThreadWakesOnTheNextChange) {
+    desktop.Publish();
+    auto since = desktop.CurrentState().Version;
+    std::atomic<std::uint64_t> woke{0};
+    std::string json;
+    std::thread poller([&] {
+        auto state = desktop.WaitForState(since, std::chrono::seconds(30));
+        json = state.Json;
+        woke = state.Version;
+    });
+    auto* label = form.Add<TLabel>("lblVersion", &form);
+    label->Caption = "2.0.0.8";
+    loop.Post([] {});
+    loop.ProcessMessages();
+    poller.join();
+    EXPECT_GT(woke.load(), since);
+    EXPECT_NE(json.find("2.0.0.8"), std::string::npos);
+
+    // A wait that sees no change returns the same version when it times out.
+    auto state = desktop.WaitForState(woke, std::chrono::milliseconds(20));
+    EXPECT_EQ(state.Version, woke.load());
+}
+
+TEST_F(SnapshotTest, TextsGoOutAsUtf8AndHiddenFormsStayOut) {
+    auto* label = form.Add<TLabel>("Label3", &form);
+    label->Caption = "Caf\xE9 \x80"; // Windows-1252: é and the euro sign
+    label->Font.Style = fsUnderline;
+    label->Cursor = crHandPoint;
+    TForm hidden(desktop, "frmRecWait");
+    desktop.Screen.Cursor = crHourGlass;
+    desktop.Publish();
+    json snapshot = Snapshot();
+    ASSERT_EQ(snapshot["forms"].size(), 1u);
+    json shown = snapshot["forms"][0]["controls"][1];
+    EXPECT_EQ(shown["caption"], "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(shown["font"]["underline"], true);
+    EXPECT_EQ(shown["cursor"], "hand");
+    EXPECT_EQ(snapshot["screen"]["cursor"], "hourglass");
+    EXPECT_EQ(snapshot["forms"][0]["color"], "#000000");
+}
+
+TEST_F(SnapshotTest, DrawingFailureIsReportedOnceAndTheRestIsShown) {
+    int reported = 0;
+    loop.SetExceptionHandler([&](std::exception_ptr) { ++reported; });
+    lbTrackList->OnDrawItem = [](TControl*, int, TRect, TOwnerDrawState) {
+        throw std::runtime_error("bad entry");
+    };
+    desktop.Publish();
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(Snapshot()["forms"][0]["controls"][0]["items"].size(), 2u);
+}
+
+TEST(BrowserSource, LocalFilesOnlyFromTheProgramsFolder) {
+    platform::EventLoop loop;
+    Desktop desktop(loop);
+    desktop.LocalRoot = "/opt/zvr app";
+    desktop.LocalBase = "http://127.0.0.1:4711/local/";
+    struct Case {
+        const char* location;
+        const char* source;
+    };
+    for (const Case& c : {
+             Case{"http://127.0.0.1:8077/recorder.php?RV=Mi4w", "http://127.0.0.1:8077/recorder.php?RV=Mi4w"},
+             Case{"/opt/zvr app\\zvrrec.htm", "http://127.0.0.1:4711/local/zvrrec.htm"},
+             Case{"/opt/zvr app/sub/r\xE9"
+                  "c 1.htm",
+                  "http://127.0.0.1:4711/local/sub/r%C3%A9c%201.htm"},
+             Case{"file:///opt/zvr app/zvrrec.htm", "http://127.0.0.1:4711/local/zvrrec.htm"},
+             Case{"/opt/zvr app/../etc/passwd", "about:blank"},
+             Case{"/opt/zvr application/x.htm", "about:blank"},
+             Case{"/etc/passwd", "about:blank"},
+             Case{"javascript:alert(1)", "about:blank"},
+             Case{"", "about:blank"},
+         }) {
+        EXPECT_EQ(BrowserSource(desktop, c.location), c.source) << c.location;
+    }
+}
