@@ -176,7 +176,8 @@ void TfrmMain::CreateControls() {
     cbTMType->Items.Add("Nationals");
     cbTMType->Items.Add("Supercross");
     cbTMType->OnChange = [this](TObject* s) { cbTMTypeChange(s); };
-    Button2 = button("Button2", pnlTrackMgr, 112, 3, 73, 23, "Rebuild");
+    Button2 = button("Button2", pnlTrackMgr, 112, 3, 73, 23, "Rebuild",
+                     "Rebuild your recorder track database with track information from the ZVR website");
     Button2->OnClick = [this](TObject* s) { Button2Click(s); };
     auto filter = [this](const char* boxName, const char* labelName, int left, const char* hint,
                          TFontStyles style, TCheckBox*& box, TLabel*& label) {
