@@ -1,0 +1,56 @@
+#include "app/RecorderCycleMessages.h"
+
+#include "app/HeldText.h"
+
+namespace zvr {
+
+namespace {
+constexpr HeldText kFilesFound{"New race results found, checking them"};
+constexpr HeldText kFileCount{"Race results changed while being read, not posting times"};
+constexpr HeldText kStaleFile{
+    "Race results are too old to be from the race just finished, not posting times"};
+constexpr HeldText kBikeClass{"The profile's bike class is not one the league accepts, not posting times"};
+constexpr HeldText kProfileMismatch{"No new time for the selected profile"};
+constexpr HeldText kPostSucceeded{"Race results posted"};
+constexpr HeldText kPostFailed{"Unable to post the race results to the website"};
+constexpr HeldText kAutoStop{"Tournament race handled, recording stops"};
+constexpr HeldText kTooManyFiles{"Too many race result files found, not posting times"};
+constexpr HeldText kRecordingStarted{"Recording started"};
+constexpr HeldText kRecordingStopped{"Recording stopped"};
+constexpr HeldText kProfileRequired{"Please select your MCM 2 profile before recording."};
+constexpr HeldText kPasswordRequired{"Please enter your member password before recording."};
+} // namespace
+
+std::string MessageText(CycleMessage message) {
+    switch (message) {
+    case CycleMessage::FilesFound:
+        return kFilesFound.Reveal();
+    case CycleMessage::FileCount:
+        return kFileCount.Reveal();
+    case CycleMessage::StaleFile:
+        return kStaleFile.Reveal();
+    case CycleMessage::BikeClass:
+        return kBikeClass.Reveal();
+    case CycleMessage::ProfileMismatch:
+        return kProfileMismatch.Reveal();
+    case CycleMessage::PostSucceeded:
+        return kPostSucceeded.Reveal();
+    case CycleMessage::PostFailed:
+        return kPostFailed.Reveal();
+    case CycleMessage::AutoStop:
+        return kAutoStop.Reveal();
+    case CycleMessage::TooManyFiles:
+        return kTooManyFiles.Reveal();
+    case CycleMessage::RecordingStarted:
+        return kRecordingStarted.Reveal();
+    case CycleMessage::RecordingStopped:
+        return kRecordingStopped.Reveal();
+    case CycleMessage::ProfileRequired:
+        return kProfileRequired.Reveal();
+    case CycleMessage::PasswordRequired:
+        return kPasswordRequired.Reveal();
+    }
+    return {};
+}
+
+} // namespace zvr
