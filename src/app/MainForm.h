@@ -5,6 +5,9 @@
 #include "app/SiteAddresses.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
+#include "recorder/HighScoreFiles.h"
+#include "recorder/ProfileData.h"
+#include "recorder/RaceReport.h"
 #include "tracks/TrackObj.h"
 #include "tracks/TrackPlaces.h"
 #include "tracks/TrackRec.h"
@@ -180,12 +183,27 @@ class TfrmMain : public TForm {
     void btnStartRecClick(TObject* Sender);
     void btnStopRecClick(TObject* Sender);
     void tmRecorderTimer(TObject* Sender);
+    bool CheckRecordSettings();
+    void StartRecording();
+    void StopRecording();
+    void SetRecordingControls(bool recording);
+    // The game's high-score files, with the snapshot of those that survived the last deletion pass.
+    THighScoreFiles& HighScores();
+    // The readers of the selected profile and of the bike resource.
+    TProfileData ProfileReaders();
+    // The control a failed start check sends the user to.
+    TControl* ActiveControl = nullptr;
 
     // --- Online-mode detection -----------------------------------------------------------------------
     void tmOnlineTimer(TObject* Sender);
 
     // --- Record history ------------------------------------------------------------------------------
     void LoadRecordPages();
+    std::string RecordPagePath() const;
+    bool WriteRecordPage(const std::string& path, const std::string& text);
+    void ArchiveRecordPage();
+    // wbRecords to RecordPages[RecordIndex], and the counter.
+    void ShowRecordPage();
     void btnReloadClick(TObject* Sender);
     void btnRecNewestClick(TObject* Sender);
     void btnRecPrevClick(TObject* Sender);
@@ -222,9 +240,17 @@ class TfrmMain : public TForm {
     TSpeedButton* PanelButton(int panel) const;
     TPanel* PanelByNumber(int panel) const;
 
+    void RecorderPass();
+    void ProcessRaceFiles(const TFoundRecFiles& found);
+    void PostRaceReport(TRaceReport& report, const std::string& ft, const std::vector<std::string>& gs,
+                        const TProfileData& profile);
+    void CleanUpRecFiles();
+    void ShowRecordPagesBrowser(bool shown);
+
     std::string siteBaseOverride_;
     std::string fingerprintFile_;
     std::optional<BuildFingerprint> fingerprint_;
+    THighScoreFiles highScores_{Files, std::string()};
     // Saving what was never loaded would overwrite the stored profile and password with the form's
     // defaults, so the settings are written back only after a load that ran to its end.
     bool settingsLoaded_ = false;
