@@ -191,3 +191,18 @@ TEST(SystemClock, NowIsTodayAsLocalOleDate) {
                 5.0 / 86400);
     EXPECT_NEAR(hours, local.tm_hour + local.tm_min / 60.0, 0.1);
 }
+
+TEST(EventLoop, PassHandlerRunsOnlyAfterPassesThatDidWorkNestedOnesIncluded) {
+    EventLoop loop;
+    int passes = 0;
+    loop.SetPassHandler([&] { ++passes; });
+    loop.ProcessMessages();
+    EXPECT_EQ(passes, 0);
+    loop.Post([&] {
+        loop.Post([] {});
+        loop.ProcessMessages(); // a handler that lets messages run
+        EXPECT_EQ(passes, 1);
+    });
+    loop.ProcessMessages();
+    EXPECT_EQ(passes, 2);
+}
