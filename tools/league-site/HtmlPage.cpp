@@ -30,7 +30,12 @@ std::string HtmlEscape(std::string_view utf8) {
 }
 
 std::string HtmlDocument(const std::string& title, const std::string& body) {
-    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>" + HtmlEscape(title) +
+    // The policy travels inside the page: record pages are shown from local files, without our headers.
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+           "'unsafe-inline'\">\n"
+           "<title>" +
+           HtmlEscape(title) +
            "</title>\n<style>\n"
            "body{background:#000;color:#ddd;font:13px Arial,Helvetica,sans-serif;margin:12px}\n"
            "h1{color:#0f0;font-size:18px;margin:0 0 8px}h2{color:#ff0;font-size:14px;margin:14px 0 6px}\n"

@@ -54,6 +54,8 @@ void LeagueSite::Route() {
     httplib::Server& server = *server_;
     const SitePaths& paths = service_.Paths();
     server.set_payload_max_length(kMaxBody);
+    // The member pages carry the password in their address: it must not leave in a Referer.
+    server.set_default_headers({{"Referrer-Policy", "no-referrer"}, {"X-Content-Type-Options", "nosniff"}});
 
     using Page = SiteAnswer (LeagueService::*)(std::string_view);
     const auto get = [&](const std::string& path, Page page) {

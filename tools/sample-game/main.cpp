@@ -2,6 +2,7 @@
 #include "sample-game/SampleGame.h"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     try {
         const zvr::SampleGame game = zvr::WriteSampleGame(argv[1]);
         std::cout << "Sample game installed at " << game.GameDir << "\n"
-                  << "  (" << game.HostGameDir.string() << ")\n"
+                  << "  (" << std::filesystem::weakly_canonical(game.HostGameDir).string() << ")\n"
                   << "Profiles: Speedy, Rookie. Run the recorder with WINEPREFIX=" << argv[1] << "\n";
         return 0;
     } catch (const std::exception& e) {
