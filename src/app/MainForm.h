@@ -3,6 +3,9 @@
 #include "app/BuildFingerprint.h"
 #include "app/MainFormOptions.h"
 #include "app/SiteAddresses.h"
+#include "app/SiteRequests.h"
+#include "net/HttpClient.h"
+#include "net/SockClient.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "recorder/HighScoreFiles.h"
@@ -26,6 +29,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,6 +183,23 @@ class TfrmMain : public TForm {
     void AppException(TObject* Sender, std::exception_ptr failure);
     void SetControlsEnabled(int panel, bool enabled);
 
+    // --- Site requests -------------------------------------------------------------------------------
+    std::unique_ptr<THttpClient> HttpMain; // every site request goes through it
+    std::unique_ptr<THttpClient> Http1;    // kept with the form's settings; never makes a request
+    std::unique_ptr<TSockClient> Sock1;    // kept with the form's settings; never connects
+    // ms; bound of one site request (SiteRequests.h). 0 or less: none.
+    int SiteRequestTimeOut = kSiteRequestTimeOut;
+    // Posts one site query through HttpMain; true when the reply was read, whatever its status. The reply
+    // body is then in HttpMain->Body and its header in "Head.txt" in the current folder.
+    bool SendSiteRequest(const std::string& query);
+    // Up to tries tries (at least one), 3 seconds apart; true as soon as one succeeds.
+    bool PostWithTries(const std::string& query, int tries);
+    // The member, tournament and recording-stopped pages, loaded into wbMain.
+    void ShowMemberInfo();
+    void ShowTournamentInfo();
+    void ShowRecordingStopped();
+    void Sock1ConnectionFailed(TSockClient& Sender);
+
     // --- Recorder (filled by the recorder) -----------------------------------------------------------
     void btnStartRecClick(TObject* Sender);
     void btnStopRecClick(TObject* Sender);
@@ -235,6 +256,7 @@ class TfrmMain : public TForm {
 
   private:
     void CreateControls();
+    void CreateSiteClients();
     void FillSingleTrackMenu(const TTrackObj& track);
     void FillSeveralTracksMenu(int selectedCount);
     TSpeedButton* PanelButton(int panel) const;
@@ -250,6 +272,7 @@ class TfrmMain : public TForm {
     std::string siteBaseOverride_;
     std::string fingerprintFile_;
     std::optional<BuildFingerprint> fingerprint_;
+    bool siteRequestBusy_ = false;
     THighScoreFiles highScores_{Files, std::string()};
     // Saving what was never loaded would overwrite the stored profile and password with the form's
     // defaults, so the settings are written back only after a load that ran to its end.

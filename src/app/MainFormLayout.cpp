@@ -271,6 +271,8 @@ void TfrmMain::CreateControls() {
     tmOnline->SetEnabled(false);
     tmOnline->SetInterval(3000);
     tmOnline->OnTimer = [this](TObject* s) { tmOnlineTimer(s); };
+
+    CreateSiteClients();
 }
 
 } // namespace zvr
