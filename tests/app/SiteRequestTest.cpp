@@ -15,6 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 using zvr::test::HttpReply;
 using zvr::test::ServerReply;
@@ -159,7 +160,7 @@ TEST_F(SendSiteRequestTest, SilentServerFailsWithinTheBound) {
                      .pauseMs = 0,
                      .end = ServerReply::End::Stall},
          "NM=Ym9i"},
-        // Only a bound on the request as a whole ends this one: sending a file has no time-out of its own.
+        // The request's body stays stuck in the socket's buffers.
         {"never reads the request",
          ServerReply{.read = ServerReply::Read::Nothing,
                      .segments = {},
@@ -189,11 +190,27 @@ TEST_F(SendSiteRequestTest, SilentServerFailsWithinTheBound) {
     }
 }
 
+// Every header line arriving in good time keeps each read within its own time-out; only the bound on the
+// request as a whole ends it before the server is through.
+TEST_F(SendSiteRequestTest, TricklingServerIsBrokenOffAsAWhole) {
+    ServerReply trickle{.segments = {"HTTP/1.0 200 OK\r\n"}, .pauseMs = 100, .end = ServerReply::End::Hold};
+    for (int n = 1; n <= 40; ++n) {
+        trickle.segments.push_back("X-Line: " + std::to_string(n) + "\r\n");
+    }
+    SockTestServer server({trickle});
+    form->SiteRequestTimeOut = 300;
+    EXPECT_FALSE(form->SendSiteRequest(server.Url("/zvr/report?NM=Ym9i")));
+    EXPECT_THAT(HeadTxt(), StartsWith("HTTP/1.0 200 OK\r\n"));
+    EXPECT_THAT(HeadTxt(), Not(HasSubstr("X-Line: 40")));
+    EXPECT_THAT(ZvrFiles(), IsEmpty());
+}
+
 TEST_F(SendSiteRequestTest, RequestStartedDuringAnotherFailsAndLeavesItAlone) {
     SockTestServer server({Answer("HTTP/1.0 200 OK", "the first request's reply")});
     std::vector<bool> nested;
+    int started = 0;
     form->HttpMain->OnAboutToSend = [&](TSockClient&) {
-        if (nested.empty()) {
+        if (++started == 1) {
             nested.push_back(form->SendSiteRequest(server.Url("/zvr/track-info?NM=Ym9i")));
         }
     };
