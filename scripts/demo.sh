@@ -101,7 +101,8 @@ fi
 echo "$site_line; its request log: $site_log"
 
 app_log=$demo/recorder.log
-WINEPREFIX=$prefix "$app_dir/zvrmcm2r" >"$app_log" &
+# Run from its own folder: it leaves the last reply's headers (Head.txt) in the working folder.
+(cd "$app_dir" && WINEPREFIX=$prefix exec ./zvrmcm2r >"$app_log") &
 app_pid=$!
 if ! address=$(wait_for_line "$app_log" '.' "$app_pid") || [[ "$address" != http* ]]; then
     # A copy already running says so instead of printing its window's address.
