@@ -60,10 +60,29 @@ function startSite() {
             response.end(reply);
         });
     });
-    return new Promise((resolve, reject) => {
-        server.once('error', reject);
-        server.listen(sitePort, '127.0.0.1', () => resolve({ server, asked }));
-    });
+    return listenWhenFree(server, 120000).then(() => ({ server, asked }));
+}
+
+// The site's port is fixed by the build, and other tests may hold it for a while (the reference league
+// site's own tests, the recorder's browser test): wait for it rather than fail at once.
+async function listenWhenFree(server, timeoutMs) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+        try {
+            await new Promise((resolve, reject) => {
+                server.once('error', reject);
+                server.listen(sitePort, '127.0.0.1', () => {
+                    server.off('error', reject);
+                    resolve();
+                });
+            });
+            return;
+        } catch (error) {
+            if (error.code !== 'EADDRINUSE' || Date.now() > deadline)
+                throw error;
+            await new Promise((resolve) => setTimeout(resolve, 500));
+        }
+    }
 }
 
 // What the program drew for an entry of the track list, found by its text.
@@ -98,7 +117,7 @@ describe('the track manager in the browser', () => {
         page = await browser.context.newPage();
         await page.goto(program.address);
         await page.locator('#frmMain').waitFor();
-    });
+    }, { timeout: 180000 });
 
     after(async () => {
         if (browser)
