@@ -196,7 +196,7 @@ void RecorderTest::WriteProfile(const std::string& name, const ProfileSpec& spec
     }
     PutInt32(bytes, 2420, spec.BikeMulti);
     PutText(bytes, 2512, spec.Bmcf);
-    PutText(bytes, 2712, spec.Bmcf);
+    PutText(bytes, 2712, spec.BmcfMulti.value_or(spec.Bmcf));
     fs::create_directories(game / "UI" / "PROFILE" / name);
     WriteText(game / "UI" / "PROFILE" / name / (name + ".prf"), bytes);
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -84,9 +85,10 @@ struct ProfileSpec {
     std::array<std::int32_t, 11> SetValues{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, -21};
     std::array<float, 6> SS{1.5f, 2.0f, 0.1f, 4.0f, 5.25f, 6.0f};
     std::array<std::int32_t, 11> CT{101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111};
-    // The same text in the single- and multi-player fields: which one is read depends on the machine's
-    // connections, which a test cannot pin.
+    // The single-player text, also put in the multi-player field unless BmcfMulti is given: which field is
+    // read depends on the machine's connections at the moment of reading.
     std::string Bmcf = "bike config";
+    std::optional<std::string> BmcfMulti;
 };
 
 // The main window over a test world: a Wine-style prefix with the game at C:\Games\MCM2 (profiles Speedy
