@@ -1,12 +1,17 @@
 // Shared pieces of the browser tests: finding the built executables,
-// running the test form, the reference league site and the tools, and
-// launching Debian's chromium through playwright-core with a fresh profile.
+// running the test form, the program, the reference league site, a stand-in
+// site and the tools; making a game in a Wine-style prefix; launching
+// Debian's chromium through playwright-core with a fresh profile; and the
+// steps the tests of the program's window share.
+import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -23,8 +28,22 @@ export function findExecutable(name) {
     throw new Error(`${name} not found under ${buildDir} (set ZVR_BUILD_DIR to the build folder)`);
 }
 
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
 export function tempFolder(prefix) {
     return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+// Asks a child to end, and kills it if it has not after 15 s. Resolves to
+// its { code, signal }.
+async function stopChild(child, exited) {
+    if (child.exitCode === null && child.signalCode === null) {
+        child.kill('SIGTERM');
+        const killer = setTimeout(() => child.kill('SIGKILL'), 15000);
+        await exited;
+        clearTimeout(killer);
+    }
+    return exited;
 }
 
 // Starts an executable that prints the page's address as its first line.
@@ -46,15 +65,7 @@ export async function startProgram(executable, args = [], options = {}) {
     });
     lines.on('line', () => {}); // keep draining
     const url = new URL(address);
-    const stop = async () => {
-        if (child.exitCode === null && child.signalCode === null) {
-            child.kill('SIGTERM');
-            const killer = setTimeout(() => child.kill('SIGKILL'), 15000);
-            await exited;
-            clearTimeout(killer);
-        }
-        return exited;
-    };
+    const stop = () => stopChild(child, exited);
     return { address, origin: url.origin, token: url.searchParams.get('token'), child, exited, stop };
 }
 
@@ -78,6 +89,40 @@ export async function launchBrowser() {
     return { context, close };
 }
 
+// Opens the page at address in a fresh chromium and waits for the element
+// that shows it is drawn. Resolves to { browser, page }.
+export async function openPage(address, readySelector) {
+    const browser = await launchBrowser();
+    try {
+        const page = await browser.context.newPage();
+        await page.goto(address);
+        await page.locator(readySelector).waitFor();
+        return { browser, page };
+    } catch (error) {
+        await browser.close();
+        throw error;
+    }
+}
+
+// Ends whatever a test got to start, in this order: the browser, the
+// program, the site, and last its temporary folder.
+export async function shutDown({ browser, program, site, folder }) {
+    if (browser)
+        await browser.close();
+    if (program)
+        await program.stop();
+    if (site)
+        await site.stop();
+    if (folder)
+        fs.rmSync(folder, { recursive: true, force: true });
+}
+
+// Saves a screenshot of the page as artifacts/<name>.png.
+export async function screenshot(page, name) {
+    fs.mkdirSync(artifactsDir, { recursive: true });
+    await page.screenshot({ path: path.join(artifactsDir, `${name}.png`) });
+}
+
 // Waits until the element's text satisfies the test (string: equal).
 export async function waitForText(page, selector, expected, timeout = 20000) {
     const locator = page.locator(selector);
@@ -87,7 +132,7 @@ export async function waitForText(page, selector, expected, timeout = 20000) {
         last = await locator.textContent({ timeout }).catch(() => null);
         if (last !== null && (typeof expected === 'string' ? last === expected : expected.test(last)))
             return last;
-        await new Promise((resolve) => setTimeout(resolve, 50));
+        await pause(50);
     }
     throw new Error(`${selector}: expected ${expected}, last saw ${JSON.stringify(last)}`);
 }
@@ -124,16 +169,32 @@ function portIsFree(host, port) {
 // Starts the reference league site (zvr-league-site) with its database at
 // dbPath, at the address built into the program: the program cannot be
 // pointed elsewhere. Another test's site may still hold the port for a
-// moment, so it waits for it to come free. Resolves to { base, child, stop }.
-export async function startLeagueSite(dbPath, args = [], waitForPort = 60000) {
+// while, and the connections it closed linger on it (TIME_WAIT, up to a
+// minute) where our probe cannot see them, so it waits for the port and
+// starts the site again while the site cannot listen there.
+// Resolves to { base, child, stop }.
+export async function startLeagueSite(dbPath, args = [], waitForPort = 120000) {
     const base = builtSiteBase();
     const port = Number(base.port || 80);
     const deadline = Date.now() + waitForPort;
-    while (!(await portIsFree(base.hostname, port))) {
-        if (Date.now() > deadline)
-            throw new Error(`port ${port} of ${base.hostname} is in use: the league site cannot listen there`);
-        await new Promise((resolve) => setTimeout(resolve, 500));
+    for (;;) {
+        while (!(await portIsFree(base.hostname, port))) {
+            if (Date.now() > deadline)
+                throw new Error(`port ${port} of ${base.hostname} is in use: the league site cannot listen there`);
+            await pause(500);
+        }
+        const site = await spawnLeagueSite(dbPath, args);
+        if (site.child)
+            return { base, ...site };
+        if (!/Cannot listen/.test(site.errors) || Date.now() > deadline)
+            throw new Error(`the league site ended (${site.code}): ${site.errors}`);
+        await pause(1000);
     }
+}
+
+// Runs the league site until it says it is serving: resolves to
+// { child, exited, stop }, or to { code, errors } when it ended first.
+async function spawnLeagueSite(dbPath, args) {
     const child = spawn(findExecutable('zvr-league-site'), ['--db', dbPath, ...args],
         { stdio: ['ignore', 'pipe', 'pipe'] });
     const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
@@ -141,29 +202,29 @@ export async function startLeagueSite(dbPath, args = [], waitForPort = 60000) {
     child.stderr.setEncoding('utf8');
     child.stderr.on('data', (chunk) => { errors += chunk; });
     const lines = readline.createInterface({ input: child.stdout });
-    await new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error('the league site did not start')), 30000);
+    const started = await new Promise((resolve, reject) => {
+        const timer = setTimeout(() => {
+            child.kill('SIGKILL');
+            reject(new Error('the league site did not start'));
+        }, 30000);
         lines.on('line', (line) => {
             if (line.startsWith('ZVR league site at ')) {
                 clearTimeout(timer);
-                resolve();
+                resolve(true);
             }
         });
-        child.once('exit', (code) => {
+        child.once('exit', () => {
             clearTimeout(timer);
-            reject(new Error(`the league site ended (${code}): ${errors}`));
+            resolve(false);
         });
     });
-    const stop = async () => {
-        if (child.exitCode === null && child.signalCode === null) {
-            child.kill('SIGTERM');
-            const killer = setTimeout(() => child.kill('SIGKILL'), 15000);
-            await exited;
-            clearTimeout(killer);
-        }
-        return exited;
-    };
-    return { base, child, exited, stop };
+    if (!started) {
+        const { code } = await exited;
+        // stderr may still hold the last words of the site
+        await new Promise((resolve) => (child.stderr.readableEnded ? resolve() : child.stderr.once('end', resolve)));
+        return { code, errors };
+    }
+    return { child, exited, stop: () => stopChild(child, exited) };
 }
 
 // Posts a query to one of the site's pages as the program does: key=value
@@ -178,4 +239,206 @@ export async function postSiteQuery(base, page, values) {
         body,
     });
     return { status: response.status, body: Buffer.from(await response.arrayBuffer()).toString('latin1') };
+}
+
+// The values of a query the program posts (see postSiteQuery).
+export function decodeSiteQuery(body) {
+    const values = {};
+    for (const pair of body.split('&')) {
+        const equals = pair.indexOf('=');
+        if (equals > 0)
+            values[pair.slice(0, equals)] = Buffer.from(pair.slice(equals + 1), 'base64').toString('latin1');
+    }
+    return values;
+}
+
+// A stand-in league site at the address built into the program: every
+// request is answered with 200 and the page answer(request, values) gives,
+// values being the decoded query posted. The port is fixed by the build and
+// other tests (the reference site's own, another browser test) may hold it
+// for a while, so it waits for it rather than fail at once.
+// Resolves to { base, server, stop }.
+export async function serveSite(answer, waitForPort = 120000) {
+    const base = builtSiteBase();
+    const server = http.createServer((request, response) => {
+        let body = '';
+        request.setEncoding('latin1');
+        request.on('data', (chunk) => { body += chunk; });
+        request.on('end', () => {
+            const reply = answer(request, decodeSiteQuery(body));
+            response.writeHead(200, { 'Content-Type': 'text/html', Connection: 'close' });
+            response.end(reply);
+        });
+    });
+    const deadline = Date.now() + waitForPort;
+    for (;;) {
+        try {
+            await new Promise((resolve, reject) => {
+                // Both handlers go with each try: the retries must not pile them up.
+                const listening = () => {
+                    server.off('error', failed);
+                    resolve();
+                };
+                const failed = (error) => {
+                    server.off('listening', listening);
+                    reject(error);
+                };
+                server.once('listening', listening);
+                server.once('error', failed);
+                server.listen(Number(base.port || 80), base.hostname);
+            });
+            break;
+        } catch (error) {
+            if (error.code !== 'EADDRINUSE' || Date.now() > deadline)
+                throw error;
+            await pause(500);
+        }
+    }
+    const stop = () => new Promise((resolve) => server.close(resolve));
+    return { base, server, stop };
+}
+
+// A game installed at C:\Games\MCM2 in a Wine-style prefix at root/prefix,
+// with the registry entry its installer leaves, which is how the program
+// finds it. Returns { prefix, game }.
+export function makeGamePrefix(root) {
+    const prefix = path.join(root, 'prefix');
+    const game = path.join(prefix, 'drive_c', 'Games', 'MCM2');
+    fs.mkdirSync(game, { recursive: true });
+    fs.writeFileSync(path.join(game, 'mcm2.exe'), 'MZ');
+    fs.writeFileSync(path.join(prefix, 'system.reg'), [
+        'WINE REGISTRY Version 2', '',
+        '[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1700000000',
+        '"HardDriveRootPath"="C:\\\\Games\\\\MCM2"', ''].join('\n'));
+    return { prefix, game };
+}
+
+// A copy of the program in root/app, a folder of its own where it writes
+// its settings, log and record pages (settings, when given, is the text of
+// its settings file), and a private folder for its single-instance lock.
+// Returns { appDir, program, lockDir }.
+export function installProgram(root, settings = null) {
+    const appDir = path.join(root, 'app');
+    fs.mkdirSync(appDir);
+    if (settings !== null)
+        fs.writeFileSync(path.join(appDir, 'ZVRMCM2R.INI'), settings);
+    const program = path.join(appDir, 'zvrmcm2r');
+    fs.copyFileSync(findExecutable('zvrmcm2r'), program);
+    fs.chmodSync(program, 0o755);
+    const lockDir = path.join(root, 'run');
+    fs.mkdirSync(lockDir, { mode: 0o700 });
+    return { appDir, program, lockDir };
+}
+
+// Starts the program installed by installProgram against the game in the
+// prefix (never opening a browser of its own) and opens its window in
+// chromium. Resolves to { program, browser, page }.
+export async function openProgram({ program: executable, appDir, prefix, lockDir }) {
+    const program = await startProgram(executable, [], {
+        cwd: appDir,
+        env: { ...process.env, WINEPREFIX: prefix, XDG_RUNTIME_DIR: lockDir, ZVR_NO_BROWSER: '1' },
+    });
+    try {
+        return { program, ...(await openPage(program.address, '#frmMain')) };
+    } catch (error) {
+        await program.stop();
+        throw error;
+    }
+}
+
+// Gives the suite it is called in the program's window in chromium: before
+// its tests, makes the world (makeWorld() gives what installProgram does
+// plus the prefix and a root folder holding it all), starts the site
+// (startSite(world), when given) and opens the program; after them, ends it
+// all and removes the root folder. The returned object gets world, site,
+// program, browser and page as they come.
+export function useProgramInBrowser({ makeWorld, startSite = null, timeout = 180000 }) {
+    const run = {};
+    before(async () => {
+        run.world = await makeWorld();
+        if (startSite)
+            run.site = await startSite(run.world);
+        Object.assign(run, await openProgram(run.world));
+    }, { timeout });
+    after(() => shutDown({ ...run, folder: run.world?.root }));
+    return run;
+}
+
+// Clicks a toolbar button and waits for the panel it shows.
+export async function showPanel(page, button, panel) {
+    await page.click('#' + button);
+    await page.locator('#' + panel).waitFor({ state: 'visible' });
+}
+
+// RECORD in the Recorder panel: waits until the recorder runs.
+export async function startRecording(page) {
+    await page.click('#btnStartRec');
+    await page.waitForFunction(() => !document.querySelector('#btnStopRec').disabled);
+    assert.equal(await page.locator('#btnStartRec').isDisabled(), true);
+}
+
+// Back to the Recorder panel and STOP: waits until it can be started again.
+export async function stopRecording(page) {
+    await page.click('#sbRecorder');
+    await page.click('#btnStopRec');
+    await page.waitForFunction(() => !document.querySelector('#btnStartRec').disabled);
+}
+
+// Waits until the main window's browser shows the newest record page. The
+// recorder's passes run every 3 s and look twice.
+export async function waitForRecordPage(page, timeout = 30000) {
+    await page.waitForFunction(() => /\/zvrrecords\.htm$/.test(document.querySelector('#wbMain').src),
+        null, { timeout });
+}
+
+// Waits until the status line matches the pattern.
+export async function waitForStatus(page, pattern, timeout = 60000) {
+    await page.waitForFunction((source) => new RegExp(source).test(document.querySelector('#edStatus').value),
+        pattern.source, { timeout });
+}
+
+// A control of the main window as the program last published it.
+export async function control(page, name) {
+    return page.evaluate((wanted) => {
+        const find = (controls) => {
+            for (const c of controls || []) {
+                const found = c.name === wanted ? c : find(c.controls);
+                if (found)
+                    return found;
+            }
+            return null;
+        };
+        const form = window.zvr.snapshot.forms.find((f) => f.name === 'frmMain');
+        return find(form.controls);
+    }, name);
+}
+
+// Waits until the program's published state of a control passes the test.
+export async function waitForControl(page, name, test, timeout = 30000) {
+    const deadline = Date.now() + timeout;
+    let last = null;
+    while (Date.now() < deadline) {
+        last = await control(page, name);
+        if (last && test(last))
+            return last;
+        await pause(50);
+    }
+    throw new Error(`${name}: not as expected, last saw ${JSON.stringify(last)}`);
+}
+
+// The Tracks panel's list as drawn: each row's id, its text with the text's
+// style and colour, and the colour its rectangle was filled with.
+export async function drawnTrackList(page) {
+    return page.evaluate(() => [...document.querySelectorAll('#lbTrackList > .list-item')].map((row) => {
+        const text = row.querySelector('.op.text');
+        const fill = row.querySelector('.op.fill');
+        const style = text ? getComputedStyle(text) : null;
+        return {
+            id: row.id,
+            text: text ? text.textContent : null,
+            fontStyle: style ? style.fontStyle : null,
+            color: style ? style.color : null,
+            fill: fill ? getComputedStyle(fill).backgroundColor : null,
+        };
+    }));
 }

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, startTestForm, tempFolder, waitForText } from './helpers.js';
+import { openPage, shutDown, startTestForm, tempFolder, waitForText } from './helpers.js';
 
 // A raw request: node's http sends the path and the Host header exactly as given.
 function request(origin, rawPath, headers = {}, method = 'GET', body = null) {
@@ -85,12 +85,7 @@ describe('window server security', () => {
         filesOrigin = new URL(browser.src).origin;
     });
 
-    after(async () => {
-        if (program)
-            await program.stop();
-        if (base)
-            fs.rmSync(base, { recursive: true, force: true });
-    });
+    after(() => shutDown({ program, folder: base }));
 
     test('API calls need the token and a Host naming the loopback server', async () => {
         const port = new URL(program.origin).port;
@@ -114,10 +109,8 @@ describe('window server security', () => {
     });
 
     test('a local page in the browser control cannot reach the API or the window page', async () => {
-        const browser = await launchBrowser();
+        const { browser, page } = await openPage(program.address, '#wbLocal');
         try {
-            const page = await browser.context.newPage();
-            await page.goto(program.address);
             const frame = page.frameLocator('#wbLocal');
             await waitForText(frame, '#out', /storage:/);
             const out = await frame.locator('#out').textContent();

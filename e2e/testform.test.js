@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { artifactsDir, launchBrowser, startTestForm, tempFolder, waitForText } from './helpers.js';
+import { openPage, screenshot, shutDown, startTestForm, tempFolder, waitForText } from './helpers.js';
 
 describe('test form in the browser', () => {
     let folder;
@@ -17,10 +17,7 @@ describe('test form in the browser', () => {
         folder = tempFolder('zvr-e2e-form-');
         fs.writeFileSync(path.join(folder, 'record.htm'), '<html><body><h1 id="title">Newest record</h1></body></html>');
         program = await startTestForm(folder);
-        browser = await launchBrowser();
-        page = await browser.context.newPage();
-        await page.goto(program.address);
-        await page.locator('#btnHello').waitFor();
+        ({ browser, page } = await openPage(program.address, '#btnHello'));
     });
 
     // A test that failed half-way may leave a menu or a box open.
@@ -35,14 +32,7 @@ describe('test form in the browser', () => {
         await page.waitForFunction(() => !window.zvr.snapshot.popup && !window.zvr.snapshot.messageBoxes.length);
     });
 
-    after(async () => {
-        if (browser)
-            await browser.close();
-        if (program)
-            await program.stop();
-        if (folder)
-            fs.rmSync(folder, { recursive: true, force: true });
-    });
+    after(() => shutDown({ browser, program, folder }));
 
     test('controls sit at their pixel places with the snapshot colours and fonts', async () => {
         const form = await page.locator('#frmTest > .client').boundingBox();
@@ -204,8 +194,7 @@ describe('test form in the browser', () => {
         assert.match(src, /^http:\/\/127\.0\.0\.1:\d+\/local\/record\.htm$/);
         assert.notEqual(new URL(src).origin, program.origin);
         assert.equal(await page.frameLocator('#wbLocal').locator('#title').textContent(), 'Newest record');
-        fs.mkdirSync(artifactsDir, { recursive: true });
-        await page.screenshot({ path: path.join(artifactsDir, 'testform.png') });
+        await screenshot(page, 'testform');
     });
 
     test('the close box ends the program', async () => {
