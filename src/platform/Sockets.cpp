@@ -388,4 +388,9 @@ std::uint32_t HostLookup::Address() const {
     return state_->address;
 }
 
+void UseExclusiveReusableAddress(int socketHandle) {
+    int yes = 1;
+    ::setsockopt(socketHandle, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
 } // namespace zvr::platform

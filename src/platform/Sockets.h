@@ -117,6 +117,11 @@ class TcpSocket {
 // "127.1", "0x7f.1"); nullopt for anything else, an empty text included.
 std::optional<std::uint32_t> ParseDottedAddress(const std::string& text);
 
+// For listening sockets made by a library (the HTTP servers): lets a port be bound again while old
+// connections on it wait out TIME_WAIT, without letting a second process bind the same port at the same time
+// (which SO_REUSEPORT, the HTTP library's default, would allow, splitting the requests between the two).
+void UseExclusiveReusableAddress(int socketHandle);
+
 // Looks a host name up on a worker thread so the GUI thread never blocks.
 // The caller polls Done or waits in short slices. Dropping the object while
 // the look-up runs is allowed: the worker finishes on its own.

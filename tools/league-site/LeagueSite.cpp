@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include "platform/Sockets.h"
+
 #include <regex>
 #include <stdexcept>
 
@@ -54,6 +56,8 @@ void LeagueSite::Route() {
     httplib::Server& server = *server_;
     const SitePaths& paths = service_.Paths();
     server.set_payload_max_length(kMaxBody);
+    // A restarted site must get its port back at once, and a second site must not share it.
+    server.set_socket_options([](auto sock) { zvr::platform::UseExclusiveReusableAddress(sock); });
     // The member pages carry the password in their address: it must not leave in a Referer.
     server.set_default_headers({{"Referrer-Policy", "no-referrer"}, {"X-Content-Type-Options", "nosniff"}});
 

@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include "platform/EventLoop.h"
+#include "platform/Sockets.h"
 #include "ui/Desktop.h"
 #include "ui/web/Events.h"
 #include "ui/web/LocalFiles.h"
@@ -326,6 +327,8 @@ void WebServer::Start() {
     if (s.started || s.stopping)
         throw std::logic_error("The window server starts once");
     auto bind = [](httplib::Server& server, unsigned short wanted) {
+        // The library's default (SO_REUSEPORT) would let another process listen on our port beside us.
+        server.set_socket_options([](auto sock) { platform::UseExclusiveReusableAddress(sock); });
         int bound =
             wanted == 0 ? server.bind_to_any_port(kHost) : (server.bind_to_port(kHost, wanted) ? wanted : -1);
         if (bound <= 0)
