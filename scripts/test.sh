@@ -12,10 +12,17 @@ scripts/build.sh asan
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Tests that connect to the game's multi-player ports (2300..2400) see each other's connections in the
+# machine's TCP table, so they run one at a time after the others.
+game_ports='OnlineMode|TcpTable'
+run_ctest() {
+    ctest --test-dir "$1" --output-on-failure -j"$jobs" -E "$game_ports"
+    ctest --test-dir "$1" --output-on-failure -R "$game_ports"
+}
 echo "== C++ tests (release)"
-ctest --test-dir build --output-on-failure -j"$jobs"
+run_ctest build
 echo "== C++ tests (address and undefined-behaviour sanitizers)"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+run_ctest build-asan
 
 if [ -f e2e/package.json ]; then
     echo "== Browser tests"
