@@ -85,12 +85,12 @@ class OnlineModeRaceTest : public OnlineModeTimerTest, public ::testing::WithPar
 
 TEST_P(OnlineModeRaceTest, TickDecidesTheReportedModeAndTheProfileCopies) {
     const ModeCase& c = GetParam();
-    ProfileSpec spec;
-    spec.BikeSingle = 250; // its value set is written at set 1 of block 4228
-    spec.BikeMulti = 125;  // its selector is left 0, so GS keeps its eleven zeros
-    spec.Bmcf = "single-player bike";
-    spec.BmcfMulti = "multi-player bike";
-    WriteProfile("Speedy", spec);
+    ProfileSpec profile;
+    profile.BikeSingle = 250; // its value set is written at set 1 of block 4228
+    profile.BikeMulti = 125;  // its selector is left 0, so GS keeps its eleven zeros
+    profile.Bmcf = "single-player bike";
+    profile.BmcfMulti = "multi-player bike";
+    WriteProfile("Speedy", profile);
     WriteSettings("Speedy", Password);
 
     LoopbackPair pair;

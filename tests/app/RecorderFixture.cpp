@@ -179,24 +179,24 @@ bool RecorderTest::Recording() const {
     return form->tmRecorder->Enabled() && form->btnStopRec->Enabled && !form->btnStartRec->Enabled;
 }
 
-void RecorderTest::WriteProfile(const std::string& name, const ProfileSpec& spec) {
+void RecorderTest::WriteProfile(const std::string& name, const ProfileSpec& profile) {
     std::string bytes(4756, '\0');
-    PutText(bytes, 92 + 128 * 2, spec.NationalText);
+    PutText(bytes, 92 + 128 * 2, profile.NationalText);
     PutText(bytes, 92, "stunt text");
-    PutInt32(bytes, 888, spec.Selector);
-    for (std::size_t k = 0; k < spec.SetValues.size(); ++k) {
-        PutInt32(bytes, 4228 + 44 + 4 * k, spec.SetValues[k]);
+    PutInt32(bytes, 888, profile.Selector);
+    for (std::size_t k = 0; k < profile.SetValues.size(); ++k) {
+        PutInt32(bytes, 4228 + 44 + 4 * k, profile.SetValues[k]);
     }
-    for (std::size_t k = 0; k < spec.CT.size(); ++k) {
-        PutInt32(bytes, 976 + 4 * k, spec.CT[k]);
+    for (std::size_t k = 0; k < profile.CT.size(); ++k) {
+        PutInt32(bytes, 976 + 4 * k, profile.CT[k]);
     }
-    PutInt32(bytes, 2328, spec.BikeSingle);
-    for (std::size_t k = 0; k < spec.SS.size(); ++k) {
-        PutInt32(bytes, 2340 + 4 * k, std::bit_cast<std::int32_t>(spec.SS[k]));
+    PutInt32(bytes, 2328, profile.BikeSingle);
+    for (std::size_t k = 0; k < profile.SS.size(); ++k) {
+        PutInt32(bytes, 2340 + 4 * k, std::bit_cast<std::int32_t>(profile.SS[k]));
     }
-    PutInt32(bytes, 2420, spec.BikeMulti);
-    PutText(bytes, 2512, spec.Bmcf);
-    PutText(bytes, 2712, spec.BmcfMulti.value_or(spec.Bmcf));
+    PutInt32(bytes, 2420, profile.BikeMulti);
+    PutText(bytes, 2512, profile.Bmcf);
+    PutText(bytes, 2712, profile.BmcfMulti.value_or(profile.Bmcf));
     fs::create_directories(game / "UI" / "PROFILE" / name);
     WriteText(game / "UI" / "PROFILE" / name / (name + ".prf"), bytes);
 }

@@ -114,7 +114,7 @@ class RecorderTest : public ::testing::Test {
     void RunPass();
     bool Recording() const;
 
-    void WriteProfile(const std::string& name, const ProfileSpec& spec);
+    void WriteProfile(const std::string& name, const ProfileSpec& profile);
     // A high-score file of the NATIONAL folder (or another), written `age` days before the clock's now.
     void WriteHighScore(const std::string& fileName, const std::vector<TRecEntry>& rows, double age = 0,
                         const std::string& type = "NATIONAL");

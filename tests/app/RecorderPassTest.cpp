@@ -166,9 +166,9 @@ TEST_F(RecorderTest, RefusedRacesAreNotPostedAndTheirFilesGo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProfileSpec spec;
-        spec.BikeSingle = c.bike;
-        WriteProfile("Speedy", spec);
+        ProfileSpec profile;
+        profile.BikeSingle = c.bike;
+        WriteProfile("Speedy", profile);
         if (c.removeProfile) {
             fs::remove(game / "UI" / "PROFILE" / "Speedy" / "Speedy.prf");
         }
