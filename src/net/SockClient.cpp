@@ -532,40 +532,15 @@ std::string TSockClient::ReadLn() {
 std::string TSockClient::CaptureString(int limit) {
     ReportStatus(8, "Capture String");
     std::string result;
-    bytesReceived_ = 0;
-    {
-        TimerGuard timer(*this);
-        char* buffer = transferBuffer_.data();
-        while (!cancelFlag_ && (limit < 0 || result.size() < static_cast<std::size_t>(limit))) {
-            std::size_t room = kTransferSize;
-            if (limit >= 0) {
-                room = std::min(room, static_cast<std::size_t>(limit) - result.size());
+    CaptureChunks(
+        [&] {
+            if (limit < 0) {
+                return kTransferSize;
             }
-            SocketResult r = socket_ ? socket_->Receive(buffer, room) : NoSocket();
-            if (r.count == 0) {
-                EndOfStream();
-                break;
-            }
-            if (r.count > 0) {
-                result.append(buffer, static_cast<std::size_t>(r.count));
-                bytesReceived_ += r.count;
-                FireNotify(OnPacketRecvd);
-                StartTimer();
-            } else {
-                lastError_ = r.error;
-                // The close was already handled and the socket replaced.
-                if (r.error == wsa::NotConnected) {
-                    break;
-                }
-                CheckSocketError(r.error, wsa::WouldBlock);
-            }
-            MessagePass(platform::Readable);
-        }
-    }
-    if (cancelFlag_) {
-        cancelFlag_ = false;
-        throw EAbortError("Socket capture aborted");
-    }
+            const std::size_t wanted = static_cast<std::size_t>(limit);
+            return result.size() < wanted ? std::min(kTransferSize, wanted - result.size()) : std::size_t{0};
+        },
+        [&](const char* data, std::size_t count) { result.append(data, count); });
     return result;
 }
 
@@ -575,26 +550,35 @@ void TSockClient::CaptureFile(const std::string& fileName) {
     if (!file) {
         throw std::runtime_error("Cannot create file \"" + fileName + "\"");
     }
+    CaptureChunks([] { return kTransferSize; },
+                  [&](const char* data, std::size_t count) {
+                      file.write(data, static_cast<std::streamsize>(count));
+                      if (!file) {
+                          throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+                      }
+                  });
+}
+
+void TSockClient::CaptureChunks(const std::function<std::size_t()>& room,
+                                const std::function<void(const char*, std::size_t)>& take) {
     bytesReceived_ = 0;
     {
         TimerGuard timer(*this);
         char* buffer = transferBuffer_.data();
-        while (!cancelFlag_) {
-            SocketResult r = socket_ ? socket_->Receive(buffer, kTransferSize) : NoSocket();
+        for (std::size_t wanted = room(); !cancelFlag_ && wanted > 0; wanted = room()) {
+            SocketResult r = socket_ ? socket_->Receive(buffer, wanted) : NoSocket();
             if (r.count == 0) {
                 EndOfStream();
                 break;
             }
             if (r.count > 0) {
-                file.write(buffer, r.count);
-                if (!file) {
-                    throw std::runtime_error("Cannot write file \"" + fileName + "\"");
-                }
+                take(buffer, static_cast<std::size_t>(r.count));
                 bytesReceived_ += r.count;
                 FireNotify(OnPacketRecvd);
                 StartTimer();
             } else {
                 lastError_ = r.error;
+                // The close was already handled and the socket replaced.
                 if (r.error == wsa::NotConnected) {
                     break;
                 }

@@ -133,6 +133,10 @@ class TSockClient {
     // Sends all bytes, waiting for room while serving the event loop.
     // Stops early when cancelled; throws on socket errors.
     void SendAll(const char* data, std::size_t size, bool notifyEachSend);
+    // The receive loop of both captures: asks room() how much to read next (0 ends the capture) and hands
+    // every chunk to take(), until the peer closes or the capture is cancelled.
+    void CaptureChunks(const std::function<std::size_t()>& room,
+                       const std::function<void(const char*, std::size_t)>& take);
 
     platform::EventLoop& loop_;
     TSockTimer timer_;
