@@ -84,6 +84,13 @@ std::optional<char32_t> DecodeUtf8(const std::string& s, std::size_t& pos) {
     return cp;
 }
 
+// The next character of a UTF-8 text as its ANSI byte; none when the text is broken there or the
+// character has no ANSI form.
+auto NextAnsiByte(const std::string& utf8, std::size_t& pos) {
+    auto cp = DecodeUtf8(utf8, pos);
+    return cp ? FromCodePoint(*cp) : std::nullopt;
+}
+
 } // namespace
 
 std::string AnsiToUtf8(const std::string& ansi) {
@@ -100,8 +107,7 @@ std::string Utf8ToAnsi(const std::string& utf8) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        auto cp = DecodeUtf8(utf8, pos);
-        auto byte = cp ? FromCodePoint(*cp) : std::nullopt;
+        auto byte = NextAnsiByte(utf8, pos);
         out += byte.value_or('?');
     }
     return out;
@@ -112,8 +118,7 @@ std::optional<std::string> Utf8ToAnsiExact(const std::string& utf8) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        auto cp = DecodeUtf8(utf8, pos);
-        auto byte = cp ? FromCodePoint(*cp) : std::nullopt;
+        auto byte = NextAnsiByte(utf8, pos);
         if (!byte) {
             return std::nullopt;
         }
