@@ -1,3 +1,4 @@
+#include "RunLoop.h"
 #include "platform/EventLoop.h"
 #include "ui/Button.h"
 #include "ui/Desktop.h"
@@ -31,16 +32,6 @@ class ModalTest : public ::testing::Test {
         form.Show();
         btnDelete->Caption = "Delete";
     }
-
-    // Runs the loop until done() holds; a failure after a generous wait.
-    void RunUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            loop.ProcessMessages();
-            loop.WaitForWork(50);
-        }
-        ASSERT_TRUE(done());
-    }
 };
 
 } // namespace
@@ -67,7 +58,7 @@ TEST_F(ModalTest, MessageBoxReturnsTheButtonAnEventAnswered) {
     // ...and a button the box does not have is refused.
     PostEvent(desktop, {{"kind", "answer"}, {"id", 1}, {"button", "cancel"}}, keep);
     PostEvent(desktop, {{"kind", "answer"}, {"id", 1}, {"button", "no"}}, keep);
-    RunUntil([&] { return result.has_value(); });
+    uitest::RunUntil(loop, [&] { return result.has_value(); });
 
     EXPECT_EQ(*result, IDNO);
     // The click was answered as soon as the box was up, before it closed.

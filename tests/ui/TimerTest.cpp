@@ -1,4 +1,5 @@
 #include "ui/Timer.h"
+#include "RunLoop.h"
 #include "platform/EventLoop.h"
 #include "ui/Desktop.h"
 #include "ui/Form.h"
@@ -13,14 +14,7 @@ using namespace zvr;
 
 namespace {
 
-void RunUntil(platform::EventLoop& loop, const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        loop.ProcessMessages();
-        loop.WaitForWork(50);
-    }
-    ASSERT_TRUE(done());
-}
+using uitest::RunUntil;
 
 } // namespace
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/EventLoop.h"
+
+#include <functional>
+
+namespace zvr::uitest {
+
+// Runs the loop until done() holds, failing the test after a generous wait (the machine may be loaded).
+void RunUntil(platform::EventLoop& loop, const std::function<bool()>& done);
+
+} // namespace zvr::uitest
