@@ -1,5 +1,5 @@
 // CRC-32 of a 16 MiB buffer: the program's register update beside zlib's.
-#include "app/Crc32.h"
+#include "platform/Crc32.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

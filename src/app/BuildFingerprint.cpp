@@ -1,6 +1,6 @@
 #include "app/BuildFingerprint.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "platform/FileSystem.h"
 
 namespace zvr {

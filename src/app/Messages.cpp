@@ -1,6 +1,6 @@
 #include "app/Messages.h"
 
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 
 namespace zvr {
 

@@ -1,6 +1,6 @@
 #include "app/RecorderCycleMessages.h"
 
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 
 namespace zvr {
 

@@ -1,7 +1,7 @@
 #include "app/SiteAddresses.h"
 
 #include "BuildConfig.h"
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 
 namespace zvr {
 

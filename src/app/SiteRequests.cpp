@@ -1,6 +1,6 @@
 #include "app/SiteRequests.h"
 
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 #include "app/MainForm.h"
 #include "app/RecordPostForm.h"
 #include "net/Base64.h"

@@ -1,6 +1,6 @@
 #include "recorder/ProfileData.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "recorder/LittleEndian.h"

@@ -1,6 +1,6 @@
 #include "recorder/RaceReport.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "net/Base64.h"
 #include "platform/FileSystem.h"
 #include "recorder/RecorderMessages.h"

@@ -1,6 +1,6 @@
 #include "recorder/RecorderMessages.h"
 
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 
 namespace zvr {
 

@@ -1,6 +1,6 @@
 #include "records/RecordHistoryMessages.h"
 
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 
 namespace zvr {
 

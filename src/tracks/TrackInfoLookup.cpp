@@ -1,6 +1,6 @@
 #include "tracks/TrackInfoLookup.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "net/Base64.h"
 #include "tracks/TrackInfoReply.h"
 

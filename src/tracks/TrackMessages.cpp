@@ -1,6 +1,6 @@
 #include "tracks/TrackMessages.h"
 
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 
 namespace zvr {
 

@@ -1,6 +1,6 @@
 #include "tracks/TrackRebuild.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "tracks/TrackDatabase.h"
 #include "tracks/TrackError.h"
 #include "tracks/TrackMessages.h"

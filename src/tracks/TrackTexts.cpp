@@ -1,6 +1,6 @@
 #include "tracks/TrackTexts.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "platform/Text.h"
 
 namespace zvr {

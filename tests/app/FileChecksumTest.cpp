@@ -1,4 +1,4 @@
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 
 #include "platform/FileSystem.h"
 

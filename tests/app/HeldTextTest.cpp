@@ -1,4 +1,4 @@
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 #include "app/IntText.h"
 #include "app/SiteAddresses.h"
 

@@ -1,6 +1,6 @@
 #include "TrackPanelFixture.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "app/SiteAddresses.h"
 #include "net/Base64.h"
 #include "tracks/TrackObj.h"

@@ -1,6 +1,6 @@
 #include "TrackPanelFixture.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "tracks/TrackObj.h"
 #include "ui/Desktop.h"
 

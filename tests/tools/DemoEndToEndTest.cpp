@@ -2,7 +2,7 @@
 // recorder assembles from the game's files, the track rebuild and the track sharing, all against the site.
 #include "ToolsTestSupport.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "league-site/SitePaths.h"
 #include "league-site/SqliteDb.h"
 #include "net/Base64.h"

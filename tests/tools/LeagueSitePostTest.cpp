@@ -1,7 +1,7 @@
 // The pages the recorder posts to, answered in the forms the recorder's own parsers rely on.
 #include "ToolsTestSupport.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "common/SampleTracks.h"
 #include "league-site/Members.h"
 #include "league-site/PublishedLists.h"

@@ -1,7 +1,7 @@
 // The sample game read back by the program's own readers: registry, profiles, tracks, bike resource.
 #include "ToolsTestSupport.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "app/SubFolders.h"
 #include "common/SampleTracks.h"
 #include "platform/FileSystem.h"

@@ -1,6 +1,6 @@
 #include "common/SampleTracks.h"
 
-#include "app/Crc32.h"
+#include "platform/Crc32.h"
 
 namespace zvr {
 

@@ -1,6 +1,6 @@
 #include "league-site/DemoLeague.h"
 
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 #include "common/SampleTracks.h"
 #include "league-site/Members.h"
 #include "league-site/PublishedLists.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Crc32.h"
+#include "platform/Crc32.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 
 #include "net/Base64.h"
 

@@ -1,4 +1,4 @@
-#include "app/Crc32.h"
+#include "platform/Crc32.h"
 
 #include <array>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "app/FileChecksum.h"
+#include "net/FileChecksum.h"
 
-#include "app/HeldText.h"
+#include "net/HeldText.h"
 #include "platform/FileSystem.h"
 
 #include <limits>
