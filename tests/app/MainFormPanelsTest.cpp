@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -212,4 +212,4 @@ TEST_F(MainFormTest, ProgressDialogCancelOnlyHidesIt) {
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 using Keys = std::vector<std::pair<std::string, std::string>>;
@@ -173,4 +173,4 @@ TEST_F(MainFormTest, SaveEndsAtARecordCountThatIsNoNumber) {
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -109,4 +109,4 @@ TEST_F(MainFormTest, FirstShowIsClearedOnceAndLaterShowsKeepIt) {
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

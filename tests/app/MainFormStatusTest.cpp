@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -152,4 +152,4 @@ TEST_F(MainFormTest, HandlerLeavesTheLoopWithTheWindow) {
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

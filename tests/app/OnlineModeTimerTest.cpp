@@ -6,11 +6,11 @@
 #include <map>
 #include <string>
 
-namespace zvr::rectest {
+namespace zvr::test {
 namespace {
 
-using testsupport::ListenInRange;
-using testsupport::LoopbackPair;
+using test::ListenInRange;
+using test::LoopbackPair;
 
 // Runs the window's loop until the online timer has ticked (it is due 3000 ms after it was enabled).
 void RunUntilTick(platform::EventLoop& loop, const TLabel& label) {
@@ -135,4 +135,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace zvr::rectest
+} // namespace zvr::test

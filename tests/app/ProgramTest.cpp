@@ -1,6 +1,8 @@
 // The real program, started as a user starts it: one copy runs, a second is refused, and a stop signal
 // closes the window as its exit button does.
 #include "app/Messages.h"
+#include "support/Files.h"
+#include "support/GamePrefix.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -9,10 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,45 +20,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zvr::test::ReadText;
+using zvr::test::WriteText;
 
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
+// The program starts in its own process: a minute covers a loaded machine.
+bool WaitFor(const std::function<bool()>& done) {
+    return zvr::test::WaitFor(done, 60000);
 }
 
 class ProgramTest : public ::testing::Test {
   protected:
     ProgramTest() {
-        std::random_device random;
-        root = fs::temp_directory_path() /
-               ("zvr-program-" + std::to_string(random()) + std::to_string(random()));
-        appDir = root / "app";
-        const fs::path game = root / "prefix" / "drive_c" / "Games" / "MCM2";
-        fs::create_directories(appDir);
+        const fs::path game = world.Game();
         fs::create_directories(root / "run");
         fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
         fs::create_directories(game / "UI" / "PROFILE" / "Bob");
         WriteText(game / "mcm2.exe", "MZ");
-        WriteText(root / "prefix" / "system.reg",
-                  "WINE REGISTRY Version 2\n\n"
-                  "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1700000000\n"
-                  "\"HardDriveRootPath\"=\"C:\\\\Games\\\\MCM2\"\n");
         fs::copy_file(ZVR_PROGRAM_PATH, appDir / "zvrmcm2r");
     }
 
@@ -67,8 +43,6 @@ class ProgramTest : public ::testing::Test {
         if (!pid.empty() && Running()) {
             std::system(("kill -KILL " + pid).c_str());
         }
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     // Runs the copy in the program folder with its own Wine prefix and lock folder; no browser opens.
@@ -84,8 +58,9 @@ class ProgramTest : public ::testing::Test {
 
     bool Running() const { return std::system(("kill -0 " + pid + " 2>/dev/null").c_str()) == 0; }
 
-    fs::path root;
-    fs::path appDir;
+    zvr::test::GamePrefix world;
+    fs::path root = world.Path();
+    fs::path appDir = world.AppDir();
     std::string pid;
 };
 
@@ -99,7 +74,8 @@ TEST_F(ProgramTest, SecondCopyIsRefusedAndStopSignalSavesTheSettings) {
 
     std::string address;
     ASSERT_TRUE(WaitFor([&] {
-        const std::string out = ReadText(root / "first.out");
+        // The background shell makes the output file when it gets to run.
+        const std::string out = fs::exists(root / "first.out") ? ReadText(root / "first.out") : "";
         if (out.find('\n') == std::string::npos) {
             return false;
         }

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-namespace zvr::rectest {
+namespace zvr::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -260,4 +260,4 @@ TEST_F(RecordHistoryTest, PageThatCannotBeWrittenIsReported) {
 }
 
 } // namespace
-} // namespace zvr::rectest
+} // namespace zvr::test

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-namespace zvr::rectest {
+namespace zvr::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -296,4 +296,4 @@ TEST_F(RecorderTest, PassWithoutFilesOnlyRearmsTheTimer) {
 }
 
 } // namespace
-} // namespace zvr::rectest
+} // namespace zvr::test

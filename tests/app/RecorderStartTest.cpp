@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-namespace zvr::rectest {
+namespace zvr::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -91,4 +91,4 @@ TEST_F(RecorderTest, RecordingPassesRunOnTheTimer) {
 }
 
 } // namespace
-} // namespace zvr::rectest
+} // namespace zvr::test

@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace zvr::testing {
+namespace zvr::test {
 
 namespace fs = std::filesystem;
 
@@ -126,4 +126,4 @@ bool SiteRequestTest::WaitListening(std::uint16_t port, int timeoutMs) {
     return false;
 }
 
-} // namespace zvr::testing
+} // namespace zvr::test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zvr::testing {
+namespace zvr::test {
 
 // A program started as a child process, ended (and reaped) when this goes.
 class ChildProcess {
@@ -54,4 +54,4 @@ class SiteRequestTest : public MainFormTest {
     std::filesystem::path savedWorkDir_;
 };
 
-} // namespace zvr::testing
+} // namespace zvr::test

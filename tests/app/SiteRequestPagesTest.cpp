@@ -2,13 +2,13 @@
 #include "SiteRequestFixture.h"
 
 #include "app/SiteRequests.h"
-#include "net/SockTestServer.h"
+#include "support/SockTestServer.h"
 
 #include <gmock/gmock.h>
 
 #include <string>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 using ::testing::IsEmpty;
@@ -105,4 +105,4 @@ TEST_F(SitePagesTest, Sock1DisconnectsAfterAFailedConnectAndCanConnectAgain) {
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

@@ -3,13 +3,13 @@
 #include "SiteRequestFixture.h"
 
 #include "app/SiteRequests.h"
-#include "net/SockTestServer.h"
+#include "support/SockTestServer.h"
 
 #include <gmock/gmock.h>
 
 #include <string>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -241,4 +241,4 @@ TEST_F(SendSiteRequestTest, PythonHttpServerErrorPageIsTheAnswer) {
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

@@ -3,14 +3,14 @@
 
 #include "app/RecordPostForm.h"
 #include "app/SiteRequests.h"
-#include "net/SockTestServer.h"
+#include "support/SockTestServer.h"
 
 #include <gmock/gmock.h>
 
 #include <stdexcept>
 #include <string>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -119,4 +119,4 @@ TEST_F(PostWithTriesTest, NoDialogUnlessAskedFor) {
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -304,4 +304,4 @@ TEST_F(TrackPanelUpdateTest, ARecordGoneFromTheDatabaseIsReported) {
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

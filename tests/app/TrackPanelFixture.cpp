@@ -1,37 +1,15 @@
 #include "TrackPanelFixture.h"
 
-#include "net/FileChecksum.h"
 #include "app/SiteAddresses.h"
 #include "net/Base64.h"
+#include "net/FileChecksum.h"
 #include "tracks/TrackObj.h"
 
-#include <httplib.h>
-
-#include <chrono>
-
-namespace zvr::testing {
+namespace zvr::test {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The values of a posted site query, each base64-decoded. Values are split at the first "=" only: base64
-// padding belongs to the value.
-std::map<std::string, std::string> QueryValues(const std::string& body) {
-    std::map<std::string, std::string> values;
-    std::size_t start = 0;
-    while (start < body.size()) {
-        std::size_t end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string pair = body.substr(start, end - start);
-        const std::size_t equals = pair.find('=');
-        if (equals != std::string::npos)
-            values[pair.substr(0, equals)] = DecodeBase64(pair.substr(equals + 1));
-        start = end + 1;
-    }
-    return values;
-}
 
 std::string GameFolderOf(const std::string& type) {
     return "C:\\Games\\MCM2\\TERAFORM\\" + type;
@@ -39,44 +17,14 @@ std::string GameFolderOf(const std::string& type) {
 
 } // namespace
 
-TrackSite::TrackSite() : server_(std::make_unique<httplib::Server>()) {
-    server_->Post(R"(/([\w-]+))", [this](const httplib::Request& request, httplib::Response& response) {
-        const std::string page = request.matches[1];
-        std::string reply;
-        {
-            std::lock_guard lock(mutex_);
-            requests_.push_back({page, QueryValues(request.body)});
-            const auto& values = requests_.back().Values;
-            if (page == "track-info") {
-                const auto known = trackInfo_.find(values.count("TRACKFILE") ? values.at("TRACKFILE") : "");
-                reply = known == trackInfo_.end() ? "N/A" : known->second;
-            } else if (page == "track-list") {
-                reply = trackListReply_;
-            } else if (page == "common-tracks") {
-                reply = commonReply_;
-            }
-        }
-        response.set_content(reply, "text/html");
+TrackSite::TrackSite() {
+    SetReply("");
+    SetReplier("track-info", [this](const Request& request) {
+        std::lock_guard lock(mutex_);
+        const auto file = request.Values.find("TRACKFILE");
+        const auto known = trackInfo_.find(file == request.Values.end() ? "" : file->second);
+        return known == trackInfo_.end() ? std::string("N/A") : known->second;
     });
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // The socket listens from bind on; waiting for the accept loop keeps Close from racing its start.
-    for (int waited = 0; !server_->is_running() && waited < 10000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-TrackSite::~TrackSite() {
-    Close();
-}
-
-void TrackSite::Close() {
-    server_->stop();
-    if (thread_.joinable())
-        thread_.join();
-}
-
-std::string TrackSite::Base() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
 void TrackSite::SetTrackInfo(const std::string& trackFile, const std::string& reply) {
@@ -84,32 +32,8 @@ void TrackSite::SetTrackInfo(const std::string& trackFile, const std::string& re
     trackInfo_[trackFile] = reply;
 }
 
-void TrackSite::SetTrackListReply(const std::string& reply) {
-    std::lock_guard lock(mutex_);
-    trackListReply_ = reply;
-}
-
-void TrackSite::SetCommonReply(const std::string& reply) {
-    std::lock_guard lock(mutex_);
-    commonReply_ = reply;
-}
-
-std::vector<TrackSite::Request> TrackSite::Requests() const {
-    std::lock_guard lock(mutex_);
-    return requests_;
-}
-
-std::vector<TrackSite::Request> TrackSite::Requests(const std::string& page) const {
-    std::vector<Request> found;
-    for (const Request& request : Requests())
-        if (request.Page == page)
-            found.push_back(request);
-    return found;
-}
-
 TrackPanelTest::TrackPanelTest() {
-    fs::create_directories(game / "TERAFORM" / "NATIONAL");
-    fs::create_directories(game / "TERAFORM" / "SX");
+    world.MakeTrackFolders();
     fs::create_directories(root / "cwd");
     savedWorkDir_ = fs::current_path();
     fs::current_path(root / "cwd");
@@ -182,8 +106,12 @@ void TrackPanelTest::WriteDatabase(const std::string& type, const std::vector<TT
 }
 
 std::vector<TTrackRec> TrackPanelTest::ReadDatabase(const std::string& type) const {
-    const std::string bytes = ReadText(appDir / (type + ".DAT"));
     std::vector<TTrackRec> recs;
+    // No database yet holds no records.
+    if (!fs::exists(appDir / (type + ".DAT"))) {
+        return recs;
+    }
+    const std::string bytes = ReadText(appDir / (type + ".DAT"));
     for (std::size_t at = 0; at + TTrackRec::Size <= bytes.size(); at += TTrackRec::Size)
         recs.push_back(TTrackRec::FromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data() + at)));
     return recs;
@@ -264,4 +192,4 @@ void TrackPanelTest::AnswerNextBox(int button) {
     });
 }
 
-} // namespace zvr::testing
+} // namespace zvr::test

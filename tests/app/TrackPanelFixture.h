@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainFormFixture.h"
+#include "support/FakeSite.h"
 #include "tracks/TrackRec.h"
 
 #include <filesystem>
@@ -12,44 +13,20 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
+namespace zvr::test {
 
-namespace zvr::testing {
-
-// The league site's track pages on 127.0.0.1: track-info answers from a table by track file ("N/A" for the
-// rest), track-list and common-tracks with a set body. Every request is kept with its values decoded.
-class TrackSite {
+// The league site's track pages: track-info answers from a table by track file ("N/A" for the rest),
+// track-list and common-tracks with a set body, every other page with nothing.
+class TrackSite : public FakeSite {
   public:
     TrackSite();
-    ~TrackSite();
-    TrackSite(const TrackSite&) = delete;
-    TrackSite& operator=(const TrackSite&) = delete;
-
-    struct Request {
-        std::string Page; // "track-info", "track-list", ...
-        std::map<std::string, std::string> Values;
-    };
-
-    std::string Base() const; // "http://127.0.0.1:<port>/"
-    void Close();             // nothing listens afterwards
-
     void SetTrackInfo(const std::string& trackFile, const std::string& reply);
-    void SetTrackListReply(const std::string& reply);
-    void SetCommonReply(const std::string& reply);
-    std::vector<Request> Requests() const;
-    std::vector<Request> Requests(const std::string& page) const;
+    void SetTrackListReply(const std::string& reply) { SetReply("track-list", reply); }
+    void SetCommonReply(const std::string& reply) { SetReply("common-tracks", reply); }
 
   private:
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = 0;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::map<std::string, std::string> trackInfo_;
-    std::string trackListReply_;
-    std::string commonReply_;
-    std::vector<Request> requests_;
 };
 
 // The main window over a game with the track folders TERAFORM\NATIONAL and TERAFORM\SX, talking to a
@@ -102,4 +79,4 @@ class TrackPanelTest : public MainFormTest {
     std::size_t statusAtStart_ = 0;
 };
 
-} // namespace zvr::testing
+} // namespace zvr::test

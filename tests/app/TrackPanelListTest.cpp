@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -244,4 +244,4 @@ TEST_F(TrackPanelListTest, ControlsSwitchOffWithTheToolbarAndTheTracksPanelOnlyF
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

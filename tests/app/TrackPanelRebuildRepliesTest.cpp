@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <ostream>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -180,4 +180,4 @@ TEST_F(TrackPanelRebuildRepliesTest, SixHundredNewTracksAreAddedFiveHundredAtATi
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace zvr::testing {
+namespace zvr::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -198,4 +198,4 @@ TEST_F(TrackPanelSharingTest, AMalformedCommonTrackLineEndsTheQueryWithTheListUn
 }
 
 } // namespace
-} // namespace zvr::testing
+} // namespace zvr::test

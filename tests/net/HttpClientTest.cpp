@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "SockTestServer.h"
+#include "support/SockTestServer.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 #include "net/HttpClient.h"
 #include "platform/EventLoop.h"
 
@@ -29,25 +31,18 @@ ServerReply Answer(const std::string& text) {
     return ServerReply{ServerReply::Read::HttpRequest, {text}};
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::ReadText;
 
 // Every test runs in a fresh current folder, where the client writes Head.txt.
 class HttpClientTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("zvr-http-" + std::to_string(rd()));
-        fs::create_directories(dir_);
         previous_ = fs::current_path();
         fs::current_path(dir_);
         http_.OutputFileMode = true;
     }
     void TearDown() override {
         fs::current_path(previous_);
-        fs::remove_all(dir_);
     }
 
     // The request body as SendSiteRequest hands it over: a file.
@@ -57,7 +52,8 @@ class HttpClientTest : public ::testing::Test {
         return file.string();
     }
 
-    fs::path dir_;
+    test::TempDir temp_;
+    fs::path dir_ = temp_.Path();
     fs::path previous_;
     int files_ = 0;
     platform::EventLoop loop_;
@@ -82,7 +78,7 @@ TEST_F(HttpClientTest, PostSendsTheExactRequestAndKeepsReplyBodyAndHeader) {
                                         "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     EXPECT_EQ(http_.StatusCode(), 200);
     EXPECT_EQ(http_.Body, "<p>saved</p>");
-    EXPECT_EQ(ReadAll(dir_ / "Head.txt"), reply.substr(0, reply.find("<p>")));
+    EXPECT_EQ(ReadText(dir_ / "Head.txt"), reply.substr(0, reply.find("<p>")));
     EXPECT_EQ(successes, std::vector<int>{httpPost});
     EXPECT_FALSE(http_.Connected());
 }
@@ -205,7 +201,7 @@ TEST_F(HttpClientTest, RepliesInPiecesArriveWhole) {
     EXPECT_EQ(http_.StatusCode(), 200);
     EXPECT_EQ(http_.ReceivedCookie(), "A=1");
     EXPECT_EQ(http_.Body, "body-part!");
-    EXPECT_EQ(ReadAll(dir_ / "Head.txt"), "HTTP/1.0 200 OK\r\nSet-Cookie: A=1\r\n\r\n");
+    EXPECT_EQ(ReadText(dir_ / "Head.txt"), "HTTP/1.0 200 OK\r\nSet-Cookie: A=1\r\n\r\n");
 }
 
 TEST_F(HttpClientTest, HeadTxtHoldsOnlyTheLatestReply) {
@@ -213,7 +209,7 @@ TEST_F(HttpClientTest, HeadTxtHoldsOnlyTheLatestReply) {
                            Answer(HttpReply("HTTP/1.0 201 Created", {}, "two"))});
     http_.Post(server.Url("/1"), BodyFile("a"));
     http_.Post(server.Url("/2"), BodyFile("b"));
-    EXPECT_EQ(ReadAll(dir_ / "Head.txt"), "HTTP/1.0 201 Created\r\n\r\n");
+    EXPECT_EQ(ReadText(dir_ / "Head.txt"), "HTTP/1.0 201 Created\r\n\r\n");
     EXPECT_EQ(http_.Body, "two");
 
     // Without OutputFileMode the header lands in Header and the data is URL-encoded.

@@ -1,4 +1,5 @@
 #include <chrono>
+#include "support/TempDir.h"
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SockTestServer.h"
+#include "support/SockTestServer.h"
 #include "net/SockClient.h"
 #include "net/SockErrors.h"
 #include "net/SockTimer.h"
@@ -191,8 +192,8 @@ TEST_F(SockClientTest, WriteSendsUpToTheFirstZeroByteAndRefusesLongTexts) {
 
 TEST_F(SockClientTest, TimeOutAndCancelBreakOffStalledTransfers) {
     // A peer that never reads: the send buffers fill and the send must wait.
-    std::random_device rd;
-    auto file = std::filesystem::temp_directory_path() / ("zvr-send-" + std::to_string(rd()));
+    test::TempDir temp;
+    auto file = temp.Path() / "send.bin";
     std::ofstream(file, std::ios::binary) << std::string(32 << 20, 's');
     SockTestServer server({ServerReply{ServerReply::Read::Nothing, {}, 0, ServerReply::End::Stall}});
     sock_.Host = "127.0.0.1";

@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
-#include "FileTestSupport.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,16 @@
 
 namespace fs = std::filesystem;
 using namespace zvr::platform;
-using zvr::test::ReadHostFile;
+using zvr::test::ReadText;
 using zvr::test::TempDir;
-using zvr::test::TempPrefix;
-using zvr::test::WriteHostFile;
+using zvr::test::WinePrefix;
+using zvr::test::WriteText;
 
 namespace {
 
 class FileSystemTest : public ::testing::Test {
   protected:
-    TempPrefix prefix;
+    WinePrefix prefix;
     FileSystem files{PathMap(prefix.Path())};
     fs::path national = prefix.DriveC() / "Games/MCM2/TERAFORM/NATIONAL";
     const std::string nationalPath = "C:\\Games\\MCM2\\TERAFORM\\NATIONAL";
@@ -35,7 +36,7 @@ double At(int h, int m, int s) {
 
 TEST_F(FileSystemTest, ListsMatchingFilesSortedAndNeverFolders) {
     for (const char* name : {"TRACK.ENV", "b.env", "a.hs1", "A.hs2", "c.hs", "d.hs12", "e.hs3.bak"}) {
-        WriteHostFile(national / name, "x");
+        WriteText(national / name, "x");
     }
     fs::create_directories(national / "x.hs1");
     fs::create_directories(national / "folder.env");
@@ -55,14 +56,14 @@ TEST_F(FileSystemTest, ListsMatchingFilesSortedAndNeverFolders) {
 TEST_F(FileSystemTest, RecordPagesListInWordSortOrder) {
     TempDir app;
     for (const char* name : {"stem-46002.25.htm", "stem.htm", "stem-46001.5.htm", "stem.txt", "other.htm"}) {
-        WriteHostFile(app.Path() / name, "<html>");
+        WriteText(app.Path() / name, "<html>");
     }
     EXPECT_EQ(files.ListFiles(app.Path().string() + "\\stem*.htm*"),
               (std::vector<std::string>{"stem.htm", "stem-46001.5.htm", "stem-46002.25.htm"}));
 }
 
 TEST_F(FileSystemTest, ExistenceTellsFilesFromFolders) {
-    WriteHostFile(national / "TRACK.ENV", "x");
+    WriteText(national / "TRACK.ENV", "x");
     EXPECT_TRUE(files.FileExists(nationalPath + "\\track.env"));
     EXPECT_FALSE(files.FileExists(nationalPath));
     EXPECT_TRUE(files.DirectoryExists("c:\\games\\mcm2"));
@@ -71,7 +72,7 @@ TEST_F(FileSystemTest, ExistenceTellsFilesFromFolders) {
 }
 
 TEST_F(FileSystemTest, LastWriteTimeIsLocalAtTwoSecondResolution) {
-    WriteHostFile(national / "TRACK.ENV", "x");
+    WriteText(national / "TRACK.ENV", "x");
     const std::string track = nationalPath + "\\TRACK.ENV";
 
     ASSERT_TRUE(files.SetFileAge(track, At(12, 0, 0)));
@@ -103,7 +104,7 @@ TEST_F(FileSystemTest, LastWriteTimeIsLocalAtTwoSecondResolution) {
 }
 
 TEST_F(FileSystemTest, ReadOnlyFilesAreNotDeletedUntilMadeArchiveOnly) {
-    WriteHostFile(national / "a.hs1", "x");
+    WriteText(national / "a.hs1", "x");
     const std::string file = nationalPath + "\\A.HS1";
     ASSERT_TRUE(files.SetReadOnly(file));
     EXPECT_TRUE(files.IsReadOnly(file));
@@ -121,20 +122,20 @@ TEST_F(FileSystemTest, ReadOnlyFilesAreNotDeletedUntilMadeArchiveOnly) {
 }
 
 TEST_F(FileSystemTest, MoveNeverReplacesButMayChangeCase) {
-    WriteHostFile(national / "track.env", "track");
-    WriteHostFile(national / "other.env", "other");
+    WriteText(national / "track.env", "track");
+    WriteText(national / "other.env", "other");
     ASSERT_TRUE(files.CreateDirectory(nationalPath + "\\ZVRBACK"));
     EXPECT_FALSE(files.CreateDirectory(nationalPath + "\\zvrback"));
     EXPECT_FALSE(files.CreateDirectory(nationalPath + "\\No\\Such"));
 
     EXPECT_TRUE(files.MoveFile(nationalPath + "\\TRACK.ENV", nationalPath + "\\ZVRBACK\\track.env"));
-    EXPECT_EQ(ReadHostFile(national / "ZVRBACK/track.env"), "track");
+    EXPECT_EQ(ReadText(national / "ZVRBACK/track.env"), "track");
     EXPECT_FALSE(fs::exists(national / "track.env"));
 
-    WriteHostFile(national / "track.env", "newer");
+    WriteText(national / "track.env", "newer");
     EXPECT_FALSE(files.MoveFile(nationalPath + "\\track.env", nationalPath + "\\zvrback\\TRACK.ENV"));
-    EXPECT_EQ(ReadHostFile(national / "ZVRBACK/track.env"), "track");
-    EXPECT_EQ(ReadHostFile(national / "track.env"), "newer");
+    EXPECT_EQ(ReadText(national / "ZVRBACK/track.env"), "track");
+    EXPECT_EQ(ReadText(national / "track.env"), "newer");
     EXPECT_FALSE(files.MoveFile(nationalPath + "\\missing.env", nationalPath + "\\x.env"));
     EXPECT_FALSE(files.MoveFile(nationalPath + "\\other.env", nationalPath + "\\No\\x.env"));
 
@@ -143,7 +144,7 @@ TEST_F(FileSystemTest, MoveNeverReplacesButMayChangeCase) {
 }
 
 TEST_F(FileSystemTest, SizeAndReadsRaiseFileErrorsNamingTheFile) {
-    WriteHostFile(national / "TRACK.ENV", std::string(1000, 'x') + "tail");
+    WriteText(national / "TRACK.ENV", std::string(1000, 'x') + "tail");
     const std::string track = nationalPath + "\\track.env";
     EXPECT_EQ(files.FileSize(track), 1004);
 
@@ -172,7 +173,7 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeOrNotAtAll) {
     fs::permissions(prefix.DriveC() / "Games/NATIONAL.DAT",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     files.WriteFileAtomic("c:\\games\\national.dat", "second");
-    EXPECT_EQ(ReadHostFile(prefix.DriveC() / "Games/NATIONAL.DAT"), "second");
+    EXPECT_EQ(ReadText(prefix.DriveC() / "Games/NATIONAL.DAT"), "second");
     EXPECT_EQ(fs::status(prefix.DriveC() / "Games/NATIONAL.DAT").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 

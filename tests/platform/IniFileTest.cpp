@@ -1,13 +1,14 @@
 #include "platform/IniFile.h"
-#include "FileTestSupport.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace zvr::platform;
-using zvr::test::ReadHostFile;
+using zvr::test::ReadText;
 using zvr::test::TempDir;
-using zvr::test::WriteHostFile;
+using zvr::test::WriteText;
 
 namespace {
 
@@ -27,17 +28,17 @@ TEST_F(IniFileTest, FirstWriteCreatesTheFileAndKeysIgnoreCase) {
 
     EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));
     EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "Password", "c2VjcmV0"));
-    EXPECT_EQ(ReadHostFile(host), "[OPTIONS]\r\nProfile=Bob\r\nPassword=c2VjcmV0\r\n");
+    EXPECT_EQ(ReadText(host), "[OPTIONS]\r\nProfile=Bob\r\nPassword=c2VjcmV0\r\n");
 
     EXPECT_TRUE(ini.WritePrivateProfileString("options", "PROFILE", "Alice"));
-    EXPECT_EQ(ReadHostFile(host), "[OPTIONS]\r\nProfile=Alice\r\nPassword=c2VjcmV0\r\n");
+    EXPECT_EQ(ReadText(host), "[OPTIONS]\r\nProfile=Alice\r\nPassword=c2VjcmV0\r\n");
     EXPECT_EQ(ini.GetPrivateProfileString("Options", "profile", ""), "Alice");
     EXPECT_TRUE(ini.KeyExists("oPtIoNs", "PASSWORD"));
     EXPECT_EQ(ini.GetPrivateProfileSectionKeys("OPTIONS"), (std::vector<std::string>{"Profile", "Password"}));
 }
 
 TEST_F(IniFileTest, ForeignLinesAndSectionsStayWhereTheyAre) {
-    WriteHostFile(host, "; written by hand\n"
+    WriteText(host, "; written by hand\n"
                         "[Other]\n"
                         "Keep=1\n"
                         "\n"
@@ -54,7 +55,7 @@ TEST_F(IniFileTest, ForeignLinesAndSectionsStayWhereTheyAre) {
     EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "WinLeft", "5"));
     EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "wintop", "1"));
     EXPECT_TRUE(ini.WritePrivateProfileString("New", "A", "b"));
-    EXPECT_EQ(ReadHostFile(host), "; written by hand\r\n"
+    EXPECT_EQ(ReadText(host), "; written by hand\r\n"
                                   "[Other]\r\n"
                                   "Keep=1\r\n"
                                   "\r\n"

@@ -1,5 +1,6 @@
 #include "platform/NamedMutex.h"
-#include "FileTestSupport.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(NamedMutex, AnotherProcessHoldsItUntilItEnds) {
 
     EXPECT_TRUE(NamedMutex("zvrmcm2r", locks.Path()).AlreadyExists());
 
-    zvr::test::WriteHostFile(stop, "");
+    zvr::test::WriteText(stop, "");
     EXPECT_TRUE(WaitFor([&] { return !NamedMutex("zvrmcm2r", locks.Path()).AlreadyExists(); }));
 }
 

@@ -1,17 +1,18 @@
 #include "platform/PathMap.h"
-#include "FileTestSupport.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using zvr::platform::PathMap;
 using zvr::test::TempDir;
-using zvr::test::TempPrefix;
-using zvr::test::WriteHostFile;
+using zvr::test::WinePrefix;
+using zvr::test::WriteText;
 
 TEST(PathMap, ResolvesDrivePathsCaseInsensitivelyThroughTheDosDevicesLink) {
-    TempPrefix prefix;
-    WriteHostFile(prefix.DriveC() / "games/mcm2/Teraform/NATIONAL/TRACK.ENV", "env");
+    WinePrefix prefix;
+    WriteText(prefix.DriveC() / "games/mcm2/Teraform/NATIONAL/TRACK.ENV", "env");
     fs::create_directories(prefix.DriveC() / "Mixed");
     fs::create_directories(prefix.DriveC() / "MIXED");
     fs::create_directories(prefix.DriveC() / "Caf\xC3\xA9"); // "Café" on the host
@@ -46,7 +47,7 @@ TEST(PathMap, DriveFallbacksAndOtherDrives) {
     fs::create_directories(prefix.Path() / "drive_c" / "Games");
     fs::create_directories(prefix.Path() / "dosdevices");
     fs::create_directory_symlink(elsewhere.Path(), prefix.Path() / "dosdevices" / "d:");
-    WriteHostFile(elsewhere.Path() / "Setup" / "MCM2.EXE", "x");
+    WriteText(elsewhere.Path() / "Setup" / "MCM2.EXE", "x");
     PathMap map(prefix.Path());
 
     EXPECT_EQ(map.ToHost("C:\\GAMES"), prefix.Path() / "drive_c" / "Games"); // no c: link
@@ -55,7 +56,7 @@ TEST(PathMap, DriveFallbacksAndOtherDrives) {
 
 TEST(PathMap, HostPathsGetWindowsSeparatorsAndCaseToo) {
     TempDir dir;
-    WriteHostFile(dir.Path() / "App" / "ZVRMCM2R.INI", "");
+    WriteText(dir.Path() / "App" / "ZVRMCM2R.INI", "");
     PathMap map(dir.Path() / "no-prefix");
     const std::string app = dir.Path().string() + "/App";
 

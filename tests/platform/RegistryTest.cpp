@@ -1,11 +1,12 @@
 #include "platform/Registry.h"
-#include "FileTestSupport.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 using zvr::platform::Registry;
 using zvr::test::TempDir;
-using zvr::test::WriteHostFile;
+using zvr::test::WriteText;
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string SystemReg(const std::string& arch) {
 
 TEST(Registry, A32BitProgramInA64BitPrefixSeesWow6432NodeFirst) {
     TempDir prefix;
-    WriteHostFile(prefix.Path() / "system.reg", SystemReg("#arch=win64"));
+    WriteText(prefix.Path() / "system.reg", SystemReg("#arch=win64"));
     Registry registry(prefix.Path());
 
     struct Case {
@@ -68,7 +69,7 @@ TEST(Registry, A32BitProgramInA64BitPrefixSeesWow6432NodeFirst) {
 
 TEST(Registry, A32BitPrefixHasNoRedirection) {
     TempDir prefix;
-    WriteHostFile(prefix.Path() / "system.reg", SystemReg("#arch=win32"));
+    WriteText(prefix.Path() / "system.reg", SystemReg("#arch=win32"));
     EXPECT_EQ(Registry(prefix.Path()).ReadString(kGameKey, "HardDriveRootPath"), "C:\\Games\\MCM2 64");
 }
 
@@ -76,6 +77,6 @@ TEST(Registry, MissingOrForeignFilesReadEmpty) {
     TempDir prefix;
     EXPECT_EQ(Registry(prefix.Path() / "none").ReadString(kGameKey, "HardDriveRootPath"), "");
     EXPECT_EQ(Registry(prefix.Path()).ReadString(kGameKey, "HardDriveRootPath"), "");
-    WriteHostFile(prefix.Path() / "system.reg", "REGEDIT4\n" + SystemReg(""));
+    WriteText(prefix.Path() / "system.reg", "REGEDIT4\n" + SystemReg(""));
     EXPECT_EQ(Registry(prefix.Path()).ReadString(kGameKey, "HardDriveRootPath"), "");
 }

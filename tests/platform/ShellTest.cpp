@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
-#include "FileTestSupport.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,15 @@
 
 namespace fs = std::filesystem;
 using namespace zvr::platform;
-using zvr::test::ReadHostFile;
-using zvr::test::TempPrefix;
+using zvr::test::ReadText;
+using zvr::test::WinePrefix;
 using zvr::test::WaitFor;
-using zvr::test::WriteHostFile;
+using zvr::test::WriteText;
 
 namespace {
 
 void WriteScript(const fs::path& path, const std::string& body) {
-    WriteHostFile(path, "#!/bin/sh\n" + body);
+    WriteText(path, "#!/bin/sh\n" + body);
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -43,7 +44,7 @@ int ZombieChildren() {
 
 class ShellTest : public ::testing::Test {
   protected:
-    TempPrefix prefix;
+    WinePrefix prefix;
     FileSystem files{PathMap(prefix.Path())};
     fs::path bin = prefix.Path() / "bin";
     fs::path out = prefix.Path() / "out";
@@ -64,9 +65,9 @@ TEST_F(ShellTest, OpenHandsTheAddressToXdgOpenAndDoesNotWait) {
 
     ASSERT_TRUE(shell.Open(address));
     ASSERT_TRUE(WaitFor([&] { return fs::exists(out / "args"); }));
-    EXPECT_EQ(ReadHostFile(out / "args"), address);
+    EXPECT_EQ(ReadText(out / "args"), address);
     EXPECT_FALSE(fs::exists(out / "release")); // the opener is still running: we did not wait for it
-    WriteHostFile(out / "release", "");
+    WriteText(out / "release", "");
     EXPECT_TRUE(WaitFor([&] { return fs::exists(out / "done"); }));
     EXPECT_TRUE(WaitFor([] { return ZombieChildren() == 0; }));
     EXPECT_FALSE(fs::exists("pwned"));
@@ -78,13 +79,13 @@ TEST_F(ShellTest, ExeProgramsRunThroughWineInOurPrefix) {
     WriteScript(bin / "wine", "{ printf '%s\\n' \"$@\"; echo \"$WINEPREFIX\"; pwd; } > '" +
                                   (out / "wine.part").string() + "'\nmv '" + (out / "wine.part").string() +
                                   "' '" + (out / "wine").string() + "'\n");
-    WriteHostFile(prefix.DriveC() / "Games/MCM2/mcm2-zvr.exe", "MZ");
+    WriteText(prefix.DriveC() / "Games/MCM2/mcm2-zvr.exe", "MZ");
     HostShell shell(files, bin.string());
 
     ASSERT_TRUE(shell.Launch("C:\\GAMES\\MCM2\\mcm2-zvr.exe", true));
     ASSERT_TRUE(WaitFor([&] { return fs::exists(out / "wine"); }));
     const fs::path host = prefix.Path() / "dosdevices/c:/Games/MCM2/mcm2-zvr.exe";
-    EXPECT_EQ(ReadHostFile(out / "wine"), host.string() + "\n" + prefix.Path().string() + "\n" +
+    EXPECT_EQ(ReadText(out / "wine"), host.string() + "\n" + prefix.Path().string() + "\n" +
                                               fs::canonical(host.parent_path()).string() + "\n");
     EXPECT_FALSE(shell.Launch("C:\\GAMES\\MCM2\\missing.exe", true));
     EXPECT_TRUE(WaitFor([] { return ZombieChildren() == 0; }));
@@ -93,7 +94,7 @@ TEST_F(ShellTest, ExeProgramsRunThroughWineInOurPrefix) {
 TEST_F(ShellTest, WithoutWineOnlyExecutablesStart) {
     HostShell shell(files, (prefix.Path() / "empty").string());
     WriteScript(prefix.DriveC() / "Games/MCM2/mcm2-zvr.exe", "touch '" + (out / "ran").string() + "'\n");
-    WriteHostFile(prefix.DriveC() / "Games/MCM2/readme.exe", "MZ");
+    WriteText(prefix.DriveC() / "Games/MCM2/readme.exe", "MZ");
 
     EXPECT_TRUE(shell.Launch("C:\\Games\\MCM2\\MCM2-ZVR.EXE", true));
     EXPECT_TRUE(WaitFor([&] { return fs::exists(out / "ran"); }));

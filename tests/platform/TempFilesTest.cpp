@@ -1,5 +1,6 @@
 #include "platform/TempFiles.h"
-#include "FileTestSupport.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace fs = std::filesystem;
 using namespace zvr::platform;
 using zvr::test::TempDir;
-using zvr::test::TempPrefix;
+using zvr::test::WinePrefix;
 
 TEST(TempFiles, TempPathIsAFolderWithATrailingSeparator) {
     std::string path = GetTempPath();
@@ -36,7 +37,7 @@ TEST(TempFiles, NamesAreFreshAndTheFilesEmpty) {
 }
 
 TEST(TempFiles, WindowsFoldersAndFailures) {
-    TempPrefix prefix;
+    WinePrefix prefix;
     FileSystem files{PathMap(prefix.Path())};
     fs::create_directories(prefix.DriveC() / "windows/temp");
     std::string path = GetTempFileName(files, "C:\\WINDOWS\\TEMP", "ZVR");

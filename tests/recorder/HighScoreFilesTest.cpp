@@ -1,5 +1,5 @@
 #include "recorder/HighScoreFiles.h"
-#include "GamePrefix.h"
+#include "support/GamePrefix.h"
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using test::HighScoreBytes;
 class HighScoreFilesTest : public ::testing::Test {
   protected:
     test::GamePrefix prefix;
-    platform::FileSystem fs{platform::PathMap(prefix.Root())};
+    platform::FileSystem fs{platform::PathMap(prefix.Prefix())};
     THighScoreFiles files{fs, test::GamePrefix::GameDir()};
 
     static std::string Path(const std::string& relative) {
@@ -38,7 +38,7 @@ TEST_F(HighScoreFilesTest, FindsOnlyTheFirstFolderHoldingFilesInNameOrder) {
     WriteTable("Teraform/national/TRACK.hs2", {});
     WriteTable("Teraform/national/TRACK.hs1", {});
     WriteTable("Teraform/national/TRACK.ENV", {});
-    std::filesystem::create_directories(prefix.Host("Teraform/national/FOLDER.hs1"));
+    std::filesystem::create_directories(prefix.Game("Teraform/national/FOLDER.hs1"));
     WriteTable("Teraform/SX/ARENA.hs1", {});
 
     const auto found = files.FindNewRecFiles();
@@ -49,10 +49,10 @@ TEST_F(HighScoreFilesTest, FindsOnlyTheFirstFolderHoldingFilesInNameOrder) {
     EXPECT_EQ(found[1].Type.TypeName, "NATIONAL");
 
     // The deletion pass takes every folder, read-only files too.
-    std::filesystem::permissions(prefix.Host("Teraform/SX/ARENA.hs1"), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(prefix.Game("Teraform/SX/ARENA.hs1"), std::filesystem::perms::owner_read);
     EXPECT_EQ(files.DeleteRecFiles(), 3);
     EXPECT_TRUE(files.GetAllRecFiles().empty());
-    EXPECT_TRUE(std::filesystem::exists(prefix.Host("Teraform/national/TRACK.ENV")));
+    EXPECT_TRUE(std::filesystem::exists(prefix.Game("Teraform/national/TRACK.ENV")));
 
     WriteTable("Teraform/SX/ARENA.hs3", {});
     const auto sx = files.FindNewRecFiles();
@@ -134,7 +134,7 @@ TEST_F(HighScoreFilesTest, FileThatSurvivesDeletionOnlyGivesNewRows) {
     const float t2 = 81.2f;
     const float t1LastBit = std::nextafter(t1, 100.0f);
     WriteTable("TERAFORM/NATIONAL/TRACK.hs1", {{"Bob", t1}, {"Alice", 90}});
-    const auto host = prefix.Host("TERAFORM/NATIONAL/TRACK.hs1");
+    const auto host = prefix.Game("TERAFORM/NATIONAL/TRACK.hs1");
     MakeUndeletable(host);
     const int found = files.DeleteRecFiles();
     const bool survived = std::filesystem::exists(host);
@@ -171,13 +171,13 @@ TEST_F(HighScoreFilesTest, FileThatSurvivesDeletionOnlyGivesNewRows) {
     };
     for (const auto& r : rewrites) {
         SCOPED_TRACE(r.what);
-        std::filesystem::remove(prefix.Host("TERAFORM/NATIONAL/TRACK.hs1"));
+        std::filesystem::remove(prefix.Game("TERAFORM/NATIONAL/TRACK.hs1"));
         WriteTable("TERAFORM/NATIONAL/" + r.fileName, r.rows);
         const TRecEntry got =
             files.GetNewRecord("NATIONAL", Path("TERAFORM\\NATIONAL\\" + r.fileName), "Bob");
         EXPECT_EQ(got.Name, r.expected.Name);
         EXPECT_EQ(got.Time, r.expected.Time);
-        std::filesystem::remove(prefix.Host("TERAFORM/NATIONAL/" + r.fileName));
+        std::filesystem::remove(prefix.Game("TERAFORM/NATIONAL/" + r.fileName));
     }
 }
 

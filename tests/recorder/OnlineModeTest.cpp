@@ -6,8 +6,8 @@
 namespace zvr {
 namespace {
 
-using testsupport::ListenInRange;
-using testsupport::LoopbackPair;
+using test::ListenInRange;
+using test::LoopbackPair;
 
 TEST(OnlineMode, ListenerAloneIsNotAGame) {
     std::uint16_t port = 0;

@@ -1,5 +1,5 @@
 #include "recorder/ProfileData.h"
-#include "GamePrefix.h"
+#include "support/GamePrefix.h"
 #include "platform/FileSystem.h"
 #include "recorder/RecorderMessages.h"
 
@@ -27,7 +27,7 @@ std::int32_t ValueAt(std::size_t offset) {
 class ProfileDataTest : public ::testing::Test {
   protected:
     test::GamePrefix prefix;
-    platform::FileSystem fs{platform::PathMap(prefix.Root())};
+    platform::FileSystem fs{platform::PathMap(prefix.Prefix())};
     std::optional<std::string> selected = "Bob";
     bool onlineMode = false;
     bool multiplayerActive = false;
@@ -130,7 +130,7 @@ TEST_F(ProfileDataTest, SetupValuesComeFromTheSelectedSet) {
         EXPECT_EQ(status, c.status);
     }
 
-    std::filesystem::remove(prefix.Host("UI/PROFILE/Bob/Bob.prf"));
+    std::filesystem::remove(prefix.Game("UI/PROFILE/Bob/Bob.prf"));
     status.clear();
     std::vector<std::string> list = zeros;
     Reader().ReadProfileGS(list);
@@ -156,7 +156,7 @@ TEST_F(ProfileDataTest, PerTypeTextBySlot) {
     EXPECT_EQ(Reader().ReadProfileFT("NATIONAL"), "");
     EXPECT_EQ(Reader().ReadProfileFT("BAJA"), "slot 1");
 
-    std::filesystem::remove(prefix.Host("UI/PROFILE/Bob/Bob.prf"));
+    std::filesystem::remove(prefix.Game("UI/PROFILE/Bob/Bob.prf"));
     EXPECT_EQ(Reader().ReadProfileFT("NATIONAL"), "");
     EXPECT_TRUE(status.empty());
 }
@@ -186,7 +186,7 @@ TEST_F(ProfileDataTest, SsAndCtValuesInTheirReportOrder) {
     WriteProfile(bytes, 976 + 40);
     EXPECT_EQ(Reader().ReadProfileCT(), "");
 
-    std::filesystem::remove(prefix.Host("UI/PROFILE/Bob/Bob.prf"));
+    std::filesystem::remove(prefix.Game("UI/PROFILE/Bob/Bob.prf"));
     EXPECT_THROW(Reader().ReadProfileSS(), platform::EFileError);
     EXPECT_THROW(Reader().ReadProfileCT(), platform::EFileError);
 }
@@ -271,7 +271,7 @@ TEST_F(BikeResChecksumTest, NoChecksumForSmallOrSignedFiles) {
     WriteBikeRes(Range(1000, {10}), {0x10, 0x82, 0xDC, 0xEE, 0xCA, 0x98, 0xC0, 0xA6});
     EXPECT_EQ(Reader().GetBikeResChecksum(), ZlibCrc(Range(1000, {10}), 18));
 
-    std::filesystem::remove(prefix.Host("RES/BIKE.RES"));
+    std::filesystem::remove(prefix.Game("RES/BIKE.RES"));
     EXPECT_THROW(Reader().GetBikeResChecksum(), platform::EFileError);
 }
 

@@ -1,5 +1,5 @@
 #include "recorder/RaceReport.h"
-#include "GamePrefix.h"
+#include "support/GamePrefix.h"
 #include "net/Base64.h"
 #include "platform/FileSystem.h"
 #include "platform/OsVersion.h"
@@ -53,7 +53,7 @@ std::vector<std::string> Keys(const std::vector<std::pair<std::string, std::stri
 class RaceReportTest : public ::testing::Test {
   protected:
     test::GamePrefix prefix;
-    platform::FileSystem fs{platform::PathMap(prefix.Root())};
+    platform::FileSystem fs{platform::PathMap(prefix.Prefix())};
     platform::LocaleInfo locale;
     std::vector<std::string> status;
     bool onlineMode = true;
@@ -177,9 +177,9 @@ TEST_F(RaceReportTest, MemberRaceOnlineCarriesEveryField) {
 TEST_F(RaceReportTest, TournamentRaceOfflineWithoutOptionalFields) {
     onlineMode = false;
     locale.DecimalSeparator = ',';
-    std::filesystem::remove(prefix.Host("mcm2.exe"));
-    std::filesystem::remove(prefix.Host("TERAFORM/NATIONAL/HILLS.ENV"));
-    std::filesystem::remove(prefix.Host("TERAFORM/NATIONAL/HILLS.hs2"));
+    std::filesystem::remove(prefix.Game("mcm2.exe"));
+    std::filesystem::remove(prefix.Game("TERAFORM/NATIONAL/HILLS.ENV"));
+    std::filesystem::remove(prefix.Game("TERAFORM/NATIONAL/HILLS.hs2"));
     // A setup selector that picks no set leaves the eleven zeros.
     std::vector<std::uint8_t> profile(4756);
     PutInt32(profile, 2328, 250);

@@ -1,6 +1,6 @@
 #include "support/LoopbackPair.h"
 
-namespace zvr::testsupport {
+namespace zvr::test {
 
 using platform::TcpSocket;
 
@@ -51,4 +51,4 @@ void LoopbackPair::Close() {
     listener_.reset();
 }
 
-} // namespace zvr::testsupport
+} // namespace zvr::test

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace zvr::testsupport {
+namespace zvr::test {
 
 // Listens on the first free port of [low, high]: other programs on the machine may hold some of them.
 // Nullptr when every port is taken. The socket resets on close.
@@ -30,4 +30,4 @@ class LoopbackPair {
     std::uint16_t port_ = 0;
 };
 
-} // namespace zvr::testsupport
+} // namespace zvr::test

@@ -29,12 +29,12 @@ std::string Quoted(const fs::path& path) {
 }
 
 TEST(CommandLine, SampleGameThenARaceLeaveTheRecordersFiles) {
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     const fs::path prefix = dir.Path() / "demo prefix";
     const fs::path log = dir.Path() / "out.txt";
     ASSERT_EQ(RunCommand(std::string(ZVR_SAMPLE_GAME_PATH) + " " + Quoted(prefix), log), 0)
-        << test::ReadHostFile(log);
-    EXPECT_NE(test::ReadHostFile(log).find(kSampleGameDir), std::string::npos);
+        << test::ReadText(log);
+    EXPECT_NE(test::ReadText(log).find(kSampleGameDir), std::string::npos);
 
     ASSERT_EQ(
         RunCommand(
@@ -42,7 +42,7 @@ TEST(CommandLine, SampleGameThenARaceLeaveTheRecordersFiles) {
                 " --track dustbowl --type NATIONAL --rider Speedy --time 65.43 --laps 5 --best-lap 64.1",
             log),
         0)
-        << test::ReadHostFile(log);
+        << test::ReadText(log);
     const platform::FileSystem files{platform::PathMap(prefix)};
     const std::string folder = std::string(kSampleGameDir) + "\\TERAFORM\\NATIONAL\\";
     EXPECT_EQ(ParseHighScores(files.ReadFile(folder + "DustBowl.hs2")).front().Time, 65.43f);
@@ -55,21 +55,21 @@ TEST(CommandLine, SampleGameThenARaceLeaveTheRecordersFiles) {
           std::string(" --track dustbowl --type NATIONAL --rider Speedy --time 60 --lap 5")}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(RunCommand(std::string(ZVR_RACE_PATH) + " " + Quoted(prefix) + bad, log), 1);
-        EXPECT_NE(test::ReadHostFile(log).find("usage: zvr-race"), std::string::npos);
+        EXPECT_NE(test::ReadText(log).find("usage: zvr-race"), std::string::npos);
     }
     EXPECT_EQ(RunCommand(ZVR_SAMPLE_GAME_PATH, log), 2);
 }
 
 TEST(CommandLine, TheSiteAddsMembersAndTracksToItsDatabase) {
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     const fs::path db = dir.Path() / "league.db";
     const fs::path log = dir.Path() / "out.txt";
     const std::string site = std::string(ZVR_LEAGUE_SITE_PATH) + " --db " + Quoted(db);
-    EXPECT_EQ(RunCommand(site + " add-member Bob 'pass word'", log), 0) << test::ReadHostFile(log);
+    EXPECT_EQ(RunCommand(site + " add-member Bob 'pass word'", log), 0) << test::ReadText(log);
     EXPECT_EQ(RunCommand(site + " add-member bob other", log), 1); // taken, whatever the case
-    EXPECT_NE(test::ReadHostFile(log).find("already a member"), std::string::npos);
+    EXPECT_NE(test::ReadText(log).find("already a member"), std::string::npos);
     EXPECT_EQ(RunCommand(site + " add-track sx Muddy.ENV 0a1b2c3d 301 'Muddy Waters SX'", log), 0)
-        << test::ReadHostFile(log);
+        << test::ReadText(log);
     EXPECT_EQ(RunCommand(site + " add-track SX Other 0A1B2C3D 301 Again", log), 1); // number taken
     EXPECT_EQ(RunCommand(site + " add-member Bob", log), 2);
     EXPECT_EQ(RunCommand(site + " --bogus", log), 1);

@@ -51,7 +51,7 @@ class DemoEndToEndTest : public ::testing::Test {
         return test::ProgramPost(query.substr(0, mark), query.substr(mark + 1)).Body;
     }
 
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     fs::path prefix = dir.Path() / "prefix";
     fs::path appDir = dir.Path() / "app";
     test::RunningSite site{dir.Path() / "league.db"};

@@ -37,7 +37,7 @@ class LeagueSitePagesTest : public ::testing::Test {
         return Get(site.Port(), target, urlEncode);
     }
 
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     test::RunningSite site{dir.Path() / "league.db"};
     SitePaths paths = MakeSitePaths("/");
 };

@@ -20,7 +20,7 @@ LeagueSiteOptions OnPort(const std::filesystem::path& db, int port) {
 // site must get the port back at once, while the connections it closed still wait out TIME_WAIT, and a second
 // site must never listen beside a running one (it would take half of the requests).
 TEST(LeagueSitePort, ASecondSiteIsRefusedAndARestartedOneGetsThePortBack) {
-    ToolsTempDir dir;
+    TempDir dir;
     int port = 0;
     {
         RunningSite first(dir.Path() / "league.db", false);

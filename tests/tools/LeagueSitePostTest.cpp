@@ -86,7 +86,7 @@ class LeagueSitePostTest : public ::testing::Test {
         return row.Int(0);
     }
 
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     test::RunningSite site{dir.Path() / "league.db"};
     SitePaths paths = MakeSitePaths("/");
 };

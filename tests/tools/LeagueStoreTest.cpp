@@ -23,7 +23,7 @@ std::int64_t Count(const std::filesystem::path& file, const std::string& table) 
 }
 
 TEST(LeagueStore, ARestartKeepsMembersReportsAndPublishedLists) {
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     const auto file = dir.Path() / "league.db";
     const SitePaths paths = MakeSitePaths("/");
     {
@@ -59,7 +59,7 @@ TEST(LeagueStore, ARestartKeepsMembersReportsAndPublishedLists) {
 }
 
 TEST(LeagueStore, TheDatabaseIsWrittenAheadAndANewOneWithoutDemoHasOnlyTracks) {
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     const auto file = dir.Path() / "league.db";
     { test::RunningSite site(file, false); }
     SqliteDb db(file);
@@ -71,7 +71,7 @@ TEST(LeagueStore, TheDatabaseIsWrittenAheadAndANewOneWithoutDemoHasOnlyTracks) {
 }
 
 TEST(LeagueStore, PasswordsAreKeptOnlyAsSaltedHashes) {
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     SqliteDb db(dir.Path() / "league.db");
     PrepareLeagueSchema(db);
     Members members(db);
@@ -98,7 +98,7 @@ TEST(LeagueStore, PasswordsAreKeptOnlyAsSaltedHashes) {
 }
 
 TEST(LeagueStore, MemberNamesMustFitAProfileAndTheAnswerLines) {
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     SqliteDb db(dir.Path() / "league.db");
     PrepareLeagueSchema(db);
     Members members(db);

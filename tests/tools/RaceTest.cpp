@@ -26,7 +26,7 @@ class RaceTest : public ::testing::Test {
 
     std::vector<TRecEntry> Rows(const std::string& path) { return ParseHighScores(files.ReadFile(path)); }
 
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     fs::path prefix = dir.Path() / "prefix";
     platform::FileSystem files{platform::PathMap(prefix)};
     THighScoreFiles highScores{files, kSampleGameDir};

@@ -34,7 +34,7 @@ class SampleGameTest : public ::testing::Test {
             platform::LocaleInfo(), [this](const std::string& line) { status.push_back(line); });
     }
 
-    test::ToolsTempDir dir;
+    test::TempDir dir;
     fs::path prefix = dir.Path() / "prefix";
     SampleGame game;
     platform::FileSystem files{platform::PathMap(prefix)};
@@ -63,7 +63,7 @@ TEST_F(SampleGameTest, AnExistingRegistryKeepsItsOtherKeysAndGetsTheValueOnce) {
     }
     WriteSampleGame(prefix);
     WriteSampleGame(prefix); // again: nothing doubles
-    const std::string text = test::ReadHostFile(prefix / "system.reg");
+    const std::string text = test::ReadText(prefix / "system.reg");
     EXPECT_NE(text.find(other), std::string::npos);
     EXPECT_NE(text.find("\"Version\"=\"1.0\""), std::string::npos);
     EXPECT_EQ(text.find("D:\\\\Old"), std::string::npos);
@@ -109,7 +109,7 @@ TEST_F(SampleGameTest, SpeedysProfileGivesEveryReportValue) {
 
 TEST_F(SampleGameTest, BikeResourceIsChecksummedPastTheThresholdUpToItsMarker) {
     const fs::path host = files.HostPath(game.GameDir + "\\RES\\BIKE.RES");
-    const std::string bytes = test::ReadHostFile(host);
+    const std::string bytes = test::ReadText(host);
     ASSERT_GT(bytes.size(), static_cast<std::size_t>(profile_layout::BikeResRangeStart));
     const std::string marker(profile_layout::BikeResEndMarker.begin(),
                              profile_layout::BikeResEndMarker.end());

@@ -15,24 +15,6 @@ namespace zvr::test {
 
 namespace fs = std::filesystem;
 
-ToolsTempDir::ToolsTempDir() {
-    std::random_device random;
-    path_ = fs::temp_directory_path() / ("zvr-tools-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(path_);
-}
-
-ToolsTempDir::~ToolsTempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::string ReadHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 namespace {
 
 LeagueSiteOptions SiteOptions(const fs::path& dbFile, bool demo) {
@@ -70,7 +52,7 @@ std::string SiteBody(const Fields& fields) {
 }
 
 Reply ProgramPost(const std::string& url, const std::string& body) {
-    ToolsTempDir dir;
+    TempDir dir;
     const fs::path bodyFile = dir.Path() / "ZVR1.tmp";
     std::ofstream(bodyFile, std::ios::binary) << body;
     platform::EventLoop loop;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "league-site/LeagueSite.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <string>
@@ -9,21 +11,6 @@
 #include <vector>
 
 namespace zvr::test {
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class ToolsTempDir {
-  public:
-    ToolsTempDir();
-    ~ToolsTempDir();
-    ToolsTempDir(const ToolsTempDir&) = delete;
-    ToolsTempDir& operator=(const ToolsTempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-std::string ReadHostFile(const std::filesystem::path& path);
 
 // The league site serving on a free loopback port from a thread of its own, with its database in `dbFile`.
 class RunningSite {

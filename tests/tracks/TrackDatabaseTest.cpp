@@ -1,5 +1,6 @@
 #include "tracks/TrackDatabase.h"
-#include "TrackPrefix.h"
+#include "support/Files.h"
+#include "tracks/TrackPrefix.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@ namespace {
 
 using test::DatabaseBytes;
 using test::MakeTrack;
-using test::ReadHostFile;
-using test::WriteHostFile;
+using test::ReadText;
+using test::WriteText;
 
 class TrackDatabaseTest : public ::testing::Test {
   protected:
@@ -33,7 +34,7 @@ TEST_F(TrackDatabaseTest, ReadsFullRecordsAndARewriteKeepsThemByteForByte) {
     const std::string records =
         DatabaseBytes({WithReservedBytes(MakeTrack("hill", 1, 17, "Hill", 40000.5), 0xAB),
                        WithReservedBytes(MakeTrack("dune", 2), 0xCD)});
-    WriteHostFile(DatFile(), records + std::string(100, '\x77')); // a partial record at the end
+    WriteText(DatFile(), records + std::string(100, '\x77')); // a partial record at the end
 
     const std::vector<TTrackRec> recs = Database().Read();
     ASSERT_EQ(2u, recs.size());
@@ -43,19 +44,19 @@ TEST_F(TrackDatabaseTest, ReadsFullRecordsAndARewriteKeepsThemByteForByte) {
     EXPECT_EQ("dune", GetTrackFile(recs[1]));
 
     Database().Rewrite(recs);
-    EXPECT_EQ(records, ReadHostFile(DatFile())); // reserved bytes kept, the partial tail dropped
+    EXPECT_EQ(records, ReadText(DatFile())); // reserved bytes kept, the partial tail dropped
 }
 
 TEST_F(TrackDatabaseTest, AMissingOrShortFileHoldsNoRecords) {
     EXPECT_TRUE(Database().Read().empty());
     EXPECT_FALSE(std::filesystem::exists(DatFile())); // reading makes nothing
-    WriteHostFile(DatFile(), std::string(239, '\x01'));
+    WriteText(DatFile(), std::string(239, '\x01'));
     EXPECT_TRUE(Database().Read().empty());
 }
 
 TEST_F(TrackDatabaseTest, UpdateOverwritesOnlyTheFirstMatchInPlace) {
     const std::string tail(30, '\x55');
-    WriteHostFile(DatFile(),
+    WriteText(DatFile(),
                   DatabaseBytes({MakeTrack("other", 5), WithReservedBytes(MakeTrack("track1", 5), 1),
                                  MakeTrack("TRACK1", 5), MakeTrack("track1", 6)}) +
                       tail);
@@ -67,7 +68,7 @@ TEST_F(TrackDatabaseTest, UpdateOverwritesOnlyTheFirstMatchInPlace) {
     // match, the other checksum and the tail stay as they were.
     EXPECT_EQ(DatabaseBytes({MakeTrack("other", 5), update, MakeTrack("TRACK1", 5), MakeTrack("track1", 6)}) +
                   tail,
-              ReadHostFile(DatFile()));
+              ReadText(DatFile()));
 }
 
 TEST_F(TrackDatabaseTest, UpdateWithoutAMatchChangesNothing) {
@@ -75,51 +76,51 @@ TEST_F(TrackDatabaseTest, UpdateWithoutAMatchChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(DatFile()));
 
     const std::string content = DatabaseBytes({MakeTrack("track1", 6)});
-    WriteHostFile(DatFile(), content);
+    WriteText(DatFile(), content);
     EXPECT_FALSE(Database().UpdateTrackRecord(MakeTrack("track1", 5)));
-    EXPECT_EQ(content, ReadHostFile(DatFile()));
+    EXPECT_EQ(content, ReadText(DatFile()));
 }
 
 TEST_F(TrackDatabaseTest, RemoveDropsEveryMatchAndKeepsTheOrderOfTheRest) {
     const TTrackRec kept1 = WithReservedBytes(MakeTrack("a", 5), 9);
     const TTrackRec kept2 = MakeTrack("track1", 6);
     const TTrackRec kept3 = MakeTrack("b", 5);
-    WriteHostFile(DatFile(),
+    WriteText(DatFile(),
                   DatabaseBytes({kept1, MakeTrack("track1", 5), kept2, MakeTrack("TRACK1", 5, 3), kept3}) +
                       "x");
 
     EXPECT_TRUE(Database().RemoveTrackRecord(MakeTrack("Track1", 5)));
-    EXPECT_EQ(DatabaseBytes({kept1, kept2, kept3}), ReadHostFile(DatFile()));
+    EXPECT_EQ(DatabaseBytes({kept1, kept2, kept3}), ReadText(DatFile()));
 }
 
 TEST_F(TrackDatabaseTest, RemoveWithoutAMatchLeavesTheContentAndMakesAMissingFile) {
     EXPECT_FALSE(Database().RemoveTrackRecord(MakeTrack("track1", 5)));
-    EXPECT_EQ("", ReadHostFile(DatFile()));
+    EXPECT_EQ("", ReadText(DatFile()));
 
     const std::string content = DatabaseBytes({MakeTrack("track1", 6), MakeTrack("track2", 5)});
-    WriteHostFile(DatFile(), content);
+    WriteText(DatFile(), content);
     EXPECT_FALSE(Database().RemoveTrackRecord(MakeTrack("track1", 5)));
-    EXPECT_EQ(content, ReadHostFile(DatFile()));
+    EXPECT_EQ(content, ReadText(DatFile()));
 }
 
 TEST_F(TrackDatabaseTest, AFailedRewriteKeepsTheOldContentWhole) {
     const std::string content = DatabaseBytes({MakeTrack("track1", 6), MakeTrack("track2", 5)});
-    WriteHostFile(DatFile(), content);
+    WriteText(DatFile(), content);
     namespace fs = std::filesystem;
     fs::permissions(prefix.App(""), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 
     EXPECT_THROW(Database().Rewrite({MakeTrack("new", 1)}), platform::EFileError);
     EXPECT_THROW(Database().RemoveTrackRecord(MakeTrack("track1", 6)), platform::EFileError);
-    EXPECT_EQ(content, ReadHostFile(DatFile()));
+    EXPECT_EQ(content, ReadText(DatFile()));
 }
 
 TEST_F(TrackDatabaseTest, AReadOnlyDatabaseIsMadeWritableBeforeItIsRewritten) {
-    WriteHostFile(DatFile(), DatabaseBytes({MakeTrack("track1", 6)}));
+    WriteText(DatFile(), DatabaseBytes({MakeTrack("track1", 6)}));
     ASSERT_TRUE(prefix.Files().SetReadOnly(DatFile().string()));
 
     EXPECT_TRUE(Database().UpdateTrackRecord(MakeTrack("track1", 6, 4, "Four")));
-    EXPECT_EQ(DatabaseBytes({MakeTrack("track1", 6, 4, "Four")}), ReadHostFile(DatFile()));
+    EXPECT_EQ(DatabaseBytes({MakeTrack("track1", 6, 4, "Four")}), ReadText(DatFile()));
 }
 
 } // namespace

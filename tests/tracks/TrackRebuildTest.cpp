@@ -1,5 +1,6 @@
 #include "tracks/TrackRebuild.h"
-#include "TrackPrefix.h"
+#include "support/Files.h"
+#include "tracks/TrackPrefix.h"
 #include "net/Base64.h"
 #include "tracks/TrackDatabase.h"
 #include "tracks/TrackError.h"
@@ -18,8 +19,8 @@ namespace {
 
 using test::DatabaseBytes;
 using test::MakeTrack;
-using test::ReadHostFile;
-using test::WriteHostFile;
+using test::ReadText;
+using test::WriteText;
 
 constexpr double kDate1 = 40000.5;
 constexpr double kDate2 = 40010.25;
@@ -82,7 +83,7 @@ class TrackRebuildTest : public ::testing::Test {
     }
 
     void Store(const std::vector<TTrackRec>& recs) const {
-        WriteHostFile(prefix.App("NATIONAL.DAT"), DatabaseBytes(recs));
+        WriteText(prefix.App("NATIONAL.DAT"), DatabaseBytes(recs));
     }
 
     // The date the file system gives a file written with this time.
@@ -120,7 +121,7 @@ TEST_F(TrackRebuildTest, AnEmptyTypeFolderRecomputesTheStoredStatusesWithoutADia
     TTrackRec gone30 = gone, saved20 = saved;
     gone30.TrackStatus = tsDeleted;
     saved20.TrackStatus = tsBackedUp;
-    EXPECT_EQ(DatabaseBytes({gone30, saved20}), ReadHostFile(prefix.App("NATIONAL.DAT")));
+    EXPECT_EQ(DatabaseBytes({gone30, saved20}), ReadText(prefix.App("NATIONAL.DAT")));
     EXPECT_EQ(0, progress.opened);
     EXPECT_TRUE(asked.empty()); // a record at -1 whose file is only in ZVRBACK is not looked up
     EXPECT_EQ(std::vector<std::string>{"Rebuilding track list started"}, status);
@@ -129,7 +130,7 @@ TEST_F(TrackRebuildTest, AnEmptyTypeFolderRecomputesTheStoredStatusesWithoutADia
 TEST_F(TrackRebuildTest, MakesTheBackupFolderAndAnEmptyDatabase) {
     EXPECT_EQ(0, Rebuild(false, "SX"));
     EXPECT_TRUE(std::filesystem::is_directory(prefix.Game("TERAFORM/SX/ZVRBACK")));
-    EXPECT_EQ("", ReadHostFile(prefix.App("SX.DAT")));
+    EXPECT_EQ("", ReadText(prefix.App("SX.DAT")));
 }
 
 TEST_F(TrackRebuildTest, AddsNewFilesAndKnowsOldOnesByNameInAnyLetterCase) {
@@ -250,7 +251,7 @@ TEST_F(TrackRebuildTest, AReplyWithoutAnIntegerNumberEndsTheRebuildAndKeepsTheDa
     Track("known.env", "k");
     Track("new.env", "n");
     Store({MakeTrack("known", Crc("k"), -1, "", Dated(kDate2), tsInstalled)});
-    const std::string before = ReadHostFile(prefix.App("NATIONAL.DAT"));
+    const std::string before = ReadText(prefix.App("NATIONAL.DAT"));
     replies["new"] = "x17,Hill Climb";
 
     try {
@@ -259,7 +260,7 @@ TEST_F(TrackRebuildTest, AReplyWithoutAnIntegerNumberEndsTheRebuildAndKeepsTheDa
     } catch (const ETrackError& e) {
         EXPECT_NE(std::string::npos, std::string(e.what()).find("\"x17\"")) << e.what();
     }
-    EXPECT_EQ(before, ReadHostFile(prefix.App("NATIONAL.DAT")));
+    EXPECT_EQ(before, ReadText(prefix.App("NATIONAL.DAT")));
     EXPECT_EQ(progress.opened, progress.closed); // the dialog goes away with the failure
 }
 

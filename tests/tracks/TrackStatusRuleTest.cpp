@@ -1,5 +1,5 @@
 #include "tracks/TrackStatusRule.h"
-#include "TrackPrefix.h"
+#include "tracks/TrackPrefix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RunLoop.h"
+#include "support/RunLoop.h"
 #include "platform/EventLoop.h"
 #include "ui/Button.h"
 #include "ui/Desktop.h"
@@ -58,7 +58,7 @@ TEST_F(ModalTest, MessageBoxReturnsTheButtonAnEventAnswered) {
     // ...and a button the box does not have is refused.
     PostEvent(desktop, {{"kind", "answer"}, {"id", 1}, {"button", "cancel"}}, keep);
     PostEvent(desktop, {{"kind", "answer"}, {"id", 1}, {"button", "no"}}, keep);
-    uitest::RunUntil(loop, [&] { return result.has_value(); });
+    test::RunUntil(loop, [&] { return result.has_value(); });
 
     EXPECT_EQ(*result, IDNO);
     // The click was answered as soon as the box was up, before it closed.

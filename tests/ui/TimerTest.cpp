@@ -1,5 +1,5 @@
 #include "ui/Timer.h"
-#include "RunLoop.h"
+#include "support/RunLoop.h"
 #include "platform/EventLoop.h"
 #include "ui/Desktop.h"
 #include "ui/Form.h"
@@ -14,7 +14,7 @@ using namespace zvr;
 
 namespace {
 
-using uitest::RunUntil;
+using test::RunUntil;
 
 } // namespace
 

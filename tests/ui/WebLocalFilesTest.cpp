@@ -1,4 +1,5 @@
 #include <filesystem>
+#include "support/TempDir.h"
 #include <fstream>
 #include <string>
 
@@ -14,7 +15,6 @@ namespace fs = std::filesystem;
 class WebLocalFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("zvr-localfiles-" + MakeToken());
         app = base / "app";
         fs::create_directories(app / "sub");
         fs::create_directories(base / "outside");
@@ -26,10 +26,11 @@ class WebLocalFiles : public ::testing::Test {
         fs::create_directory_symlink(base / "outside", app / "dir-out");
         fs::create_symlink(app / "rec.htm", app / "link-in.htm");
     }
-    void TearDown() override { fs::remove_all(base); }
     static void Write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
-    fs::path base, app;
+    test::TempDir temp;
+    fs::path base = temp.Path();
+    fs::path app;
 };
 
 TEST_F(WebLocalFiles, FindsFilesInsideTheFolderOnly) {

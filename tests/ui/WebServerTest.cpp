@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/EventLoop.h"
+#include "support/TempDir.h"
 #include "ui/web/Token.h"
 #include "ui/web/WebServer.h"
 
@@ -73,7 +74,6 @@ class LabelWindow {
 class WebServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("zvr-webserver-" + MakeToken());
         fs::create_directories(base / "app");
         fs::create_directories(base / "outside");
         std::ofstream(base / "app" / "rec.htm") << "<p>newest record</p>";
@@ -89,7 +89,6 @@ class WebServerTest : public ::testing::Test {
         server.reset();
         loop.Post([this] { loop.Quit(); });
         gui.join();
-        fs::remove_all(base);
     }
 
     WebServer& Start(WebServer::Options options = {}) {
@@ -110,7 +109,8 @@ class WebServerTest : public ::testing::Test {
         return path + (path.find('?') == std::string::npos ? "?" : "&") + "token=" + server->Token();
     }
 
-    fs::path base;
+    zvr::test::TempDir temp;
+    fs::path base = temp.Path();
     platform::EventLoop loop;
     std::thread gui;
     std::thread::id guiId;

@@ -1,4 +1,4 @@
-#include "SockTestServer.h"
+#include "support/SockTestServer.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,4 +1,5 @@
 #include "net/FileChecksum.h"
+#include "support/TempDir.h"
 
 #include "platform/FileSystem.h"
 
@@ -83,13 +84,6 @@ TEST(Hex8, EightUpperCaseDigits) {
 
 class FileChecksumTest : public testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("zvr-crc-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const fs::path path = folder_ / name;
         std::ofstream(path, std::ios::binary)
@@ -101,7 +95,8 @@ class FileChecksumTest : public testing::Test {
         return FileCrc32(files_, path, [this](const std::string& line) { status_.push_back(line); });
     }
 
-    fs::path folder_;
+    test::TempDir temp_;
+    fs::path folder_ = temp_.Path();
     platform::FileSystem files_{platform::PathMap(folder_ / "no-prefix")};
     std::vector<std::string> status_;
 };

@@ -1,10 +1,10 @@
-#include "RunLoop.h"
+#include "support/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-namespace zvr::uitest {
+namespace zvr::test {
 
 void RunUntil(platform::EventLoop& loop, const std::function<bool()>& done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -15,4 +15,4 @@ void RunUntil(platform::EventLoop& loop, const std::function<bool()>& done) {
     ASSERT_TRUE(done());
 }
 
-} // namespace zvr::uitest
+} // namespace zvr::test

@@ -1,10 +1,7 @@
-#include "FileTestSupport.h"
+#include "support/TempDir.h"
 
-#include <chrono>
-#include <fstream>
 #include <random>
 #include <sstream>
-#include <thread>
 
 namespace zvr::test {
 
@@ -25,7 +22,6 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    // Tests take write permission away; give it back so everything can go.
     for (auto it = fs::recursive_directory_iterator(path_, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_symlink()) {
@@ -35,34 +31,10 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-TempPrefix::TempPrefix() {
+WinePrefix::WinePrefix() {
     fs::create_directories(DriveC());
     fs::create_directories(Path() / "dosdevices");
     fs::create_directory_symlink("../drive_c", Path() / "dosdevices" / "c:");
-}
-
-void WriteHostFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ReadHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WaitFor(const std::function<bool()>& done, int maxMs) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 } // namespace zvr::test

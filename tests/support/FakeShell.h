@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Shell.h"
+
+#include <string>
+#include <vector>
+
+namespace zvr::test {
+
+// Remembers what the program asked the shell to open or start, and opens nothing on the test machine.
+class FakeShell : public platform::Shell {
+  public:
+    bool Open(const std::string& address) override {
+        opened.push_back(address);
+        return true;
+    }
+    bool Launch(const std::string& programPath, bool) override {
+        launched.push_back(programPath);
+        return true;
+    }
+
+    std::vector<std::string> opened;
+    std::vector<std::string> launched;
+};
+
+} // namespace zvr::test
