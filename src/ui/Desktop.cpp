@@ -1,12 +1,10 @@
 #include "ui/Desktop.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "ui/Form.h"
 #include "ui/Menus.h"
-#include "ui/web/Snapshot.h"
 
 namespace zvr {
 
@@ -17,7 +15,6 @@ Desktop::Desktop(platform::EventLoop& loop) : loop_(loop) {
 
 Desktop::~Desktop() {
     loop_.SetPassHandler(nullptr);
-    StopWaiting();
 }
 
 TForm* Desktop::FindForm(const std::string& name) const {
@@ -87,55 +84,13 @@ void Desktop::ClosePopup() {
 }
 
 void Desktop::Publish() {
-    if (publishing_) {
-        return;
-    }
-    publishing_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{publishing_};
-
-    nlohmann::json snapshot = BuildSnapshot(*this);
-    std::uint64_t version;
-    {
-        std::lock_guard lock(stateMutex_);
-        if (snapshot != published_ || state_.Json.empty()) {
-            published_ = snapshot;
-            ++state_.Version;
-            snapshot["version"] = state_.Version;
-            state_.Json = snapshot.dump();
-            stateChanged_.notify_all();
-        }
-        version = state_.Version;
-    }
-    auto callbacks = std::exchange(whenPublished_, {});
-    for (auto& callback : callbacks) {
-        callback(version);
+    if (publishHook_) {
+        publishHook_();
     }
 }
 
-Desktop::State Desktop::CurrentState() const {
-    std::lock_guard lock(stateMutex_);
-    return state_;
-}
-
-Desktop::State Desktop::WaitForState(std::uint64_t since, std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(stateMutex_);
-    stateChanged_.wait_for(lock, timeout, [&] { return state_.Version > since || stopWaiting_; });
-    return state_;
-}
-
-void Desktop::StopWaiting() {
-    {
-        std::lock_guard lock(stateMutex_);
-        stopWaiting_ = true;
-    }
-    stateChanged_.notify_all();
-}
-
-void Desktop::WhenPublished(std::function<void(std::uint64_t)> callback) {
-    whenPublished_.push_back(std::move(callback));
+void Desktop::SetPublishHook(std::function<void()> hook) {
+    publishHook_ = std::move(hook);
 }
 
 } // namespace zvr

@@ -1,19 +1,13 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/EventLoop.h"
 #include "ui/Graphics.h"
 #include "ui/MessageBox.h"
-
-#include <nlohmann/json.hpp>
 
 namespace zvr {
 
@@ -26,14 +20,11 @@ struct TScreen {
     int Height = 768;
 };
 
-// Everything a person sees at once: the forms, the open message boxes and
-// popup menu, the screen cursor. All of it lives on the GUI thread.
-//
-// The desktop also publishes what is shown: after every loop pass that ran
-// a task or a timer (and whenever a modal loop starts) it takes a snapshot,
-// and when that differs from the last one it raises the version and wakes
-// the threads waiting for it. WaitForState, CurrentState and StopWaiting
-// are the only members other threads may call.
+// Everything a person sees at once: the forms in their stacking order, the
+// modal stack of message boxes and forms, the popup menu, the screen cursor.
+// All of it lives on the GUI thread. How it reaches the person is not its
+// business: whatever shows it (the web front end's Publisher) hooks in and
+// is told when what is shown may have changed.
 class Desktop {
   public:
     explicit Desktop(platform::EventLoop& loop);
@@ -78,19 +69,11 @@ class Desktop {
     TPopupMenu* Popup() const { return popup_; }
     TPoint PopupPos() const { return popupPos_; }
 
-    struct State {
-        std::uint64_t Version = 0;
-        std::string Json;
-    };
+    // Tells whatever shows the desktop that what is shown may have changed; it
+    // is told so after every loop pass that ran a task or a timer and when a
+    // modal loop starts, too. Nothing happens while no one is hooked in.
     void Publish();
-    State CurrentState() const;
-    // Blocks until the version is greater than since, the timeout passes or
-    // StopWaiting was called; returns the state then.
-    State WaitForState(std::uint64_t since, std::chrono::milliseconds timeout) const;
-    void StopWaiting();
-    // Called with the version of the next publication (GUI thread); this is
-    // how the answer to an event waits for its effect.
-    void WhenPublished(std::function<void(std::uint64_t version)> callback);
+    void SetPublishHook(std::function<void()> hook);
 
   private:
     friend class TForm;
@@ -113,14 +96,7 @@ class Desktop {
     TPopupMenu* popup_ = nullptr;
     TPoint popupPos_;
 
-    bool publishing_ = false;
-    nlohmann::json published_;
-    std::vector<std::function<void(std::uint64_t)>> whenPublished_;
-
-    mutable std::mutex stateMutex_;
-    mutable std::condition_variable stateChanged_;
-    State state_;
-    bool stopWaiting_ = false;
+    std::function<void()> publishHook_;
 };
 
 } // namespace zvr

@@ -10,6 +10,7 @@
 #include "ui/Menus.h"
 #include "ui/Panel.h"
 #include "ui/UpDown.h"
+#include "ui/web/Publisher.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ class EventsTest : public ::testing::Test {
   protected:
     platform::EventLoop loop;
     Desktop desktop{loop};
+    Publisher publisher{desktop};
     TForm form{desktop, "frmMain"};
     TToolBar* tbMain = form.Add<TToolBar>("tbMain", &form);
     TSpeedButton* sbSetup = form.Add<TSpeedButton>("sbSetup", tbMain);
@@ -61,7 +63,7 @@ class EventsTest : public ::testing::Test {
 
     json Apply(const json& event) {
         json answer;
-        ApplyEvent(desktop, event, [&](const json& a) { answer = a; });
+        ApplyEvent(publisher, event, [&](const json& a) { answer = a; });
         return answer;
     }
 };

@@ -1,10 +1,11 @@
-#include "support/RunLoop.h"
 #include "platform/EventLoop.h"
+#include "support/RunLoop.h"
 #include "ui/Button.h"
 #include "ui/Desktop.h"
 #include "ui/Form.h"
 #include "ui/Timer.h"
 #include "ui/web/Events.h"
+#include "ui/web/Publisher.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ class ModalTest : public ::testing::Test {
   protected:
     platform::EventLoop loop;
     Desktop desktop{loop};
+    Publisher publisher{desktop};
     TForm form{desktop, "frmMain"};
     TButton* btnDelete = form.Add<TButton>("btnDelete", &form);
 
@@ -52,12 +54,12 @@ TEST_F(ModalTest, MessageBoxReturnsTheButtonAnEventAnswered) {
 
     // The events queue up as the page would send them; all but the first
     // are handled by the box's own loop.
-    PostEvent(desktop, {{"target", "btnDelete"}, {"kind", "click"}}, keep);
+    PostEvent(publisher, {{"target", "btnDelete"}, {"kind", "click"}}, keep);
     // While the box is open nothing else of the window reacts...
-    PostEvent(desktop, {{"target", "btnDelete"}, {"kind", "click"}}, keep);
+    PostEvent(publisher, {{"target", "btnDelete"}, {"kind", "click"}}, keep);
     // ...and a button the box does not have is refused.
-    PostEvent(desktop, {{"kind", "answer"}, {"id", 1}, {"button", "cancel"}}, keep);
-    PostEvent(desktop, {{"kind", "answer"}, {"id", 1}, {"button", "no"}}, keep);
+    PostEvent(publisher, {{"kind", "answer"}, {"id", 1}, {"button", "cancel"}}, keep);
+    PostEvent(publisher, {{"kind", "answer"}, {"id", 1}, {"button", "no"}}, keep);
     test::RunUntil(loop, [&] { return result.has_value(); });
 
     EXPECT_EQ(*result, IDNO);
@@ -83,10 +85,10 @@ TEST_F(ModalTest, AnswerPostedFromAnotherThreadWhileTimersKeepRunning) {
         // shown, so it looks again at short intervals.
         std::uint64_t seen = 0;
         while (!done) {
-            auto state = desktop.WaitForState(seen, std::chrono::milliseconds(100));
+            auto state = publisher.WaitForState(seen, std::chrono::milliseconds(100));
             seen = state.Version;
             if (!json::parse(state.Json)["messageBoxes"].empty() && ticks > 2) {
-                PostEvent(desktop, {{"kind", "answer"}, {"button", "yes"}}, [](const json&) {});
+                PostEvent(publisher, {{"kind", "answer"}, {"button", "yes"}}, [](const json&) {});
                 break;
             }
         }
@@ -124,9 +126,9 @@ TEST_F(ModalTest, ShowModalEndsWithTheButtonsModalResult) {
     std::vector<json> replies;
     loop.Post([&] {
         // The main form is blocked while the dialog is modal.
-        ApplyEvent(desktop, {{"target", "btnDelete"}, {"kind", "click"}},
+        ApplyEvent(publisher, {{"target", "btnDelete"}, {"kind", "click"}},
                    [&](const json& r) { replies.push_back(r); });
-        ApplyEvent(desktop, {{"target", "btnOk"}, {"kind", "click"}},
+        ApplyEvent(publisher, {{"target", "btnOk"}, {"kind", "click"}},
                    [&](const json& r) { replies.push_back(r); });
     });
     EXPECT_EQ(dialog.ShowModal(), IDOK);

@@ -7,6 +7,7 @@
 #include "ui/Panel.h"
 #include "ui/WebBrowser.h"
 #include "ui/web/Events.h"
+#include "ui/web/Publisher.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ class SnapshotTest : public ::testing::Test {
   protected:
     platform::EventLoop loop;
     Desktop desktop{loop};
+    Publisher publisher{desktop};
     TForm form{desktop, "frmMain"};
     TListBox* lbTrackList = nullptr;
 
@@ -65,7 +67,7 @@ class SnapshotTest : public ::testing::Test {
     }
 
     json Snapshot() {
-        auto state = desktop.CurrentState();
+        auto state = publisher.CurrentState();
         return json::parse(state.Json);
     }
 };
@@ -103,14 +105,14 @@ TEST_F(SnapshotTest, OwnerDrawnEntriesCarryWhatTheirHandlerDrew) {
 
 TEST_F(SnapshotTest, VersionRisesOnlyWhenSomethingShownChanged) {
     desktop.Publish();
-    auto first = desktop.CurrentState().Version;
+    auto first = publisher.CurrentState().Version;
     desktop.Publish();
-    EXPECT_EQ(desktop.CurrentState().Version, first);
+    EXPECT_EQ(publisher.CurrentState().Version, first);
 
     // A change made by a posted task is published after that pass.
     loop.Post([&] { lbTrackList->SetSelected(1, true); });
     loop.ProcessMessages();
-    auto second = desktop.CurrentState();
+    auto second = publisher.CurrentState();
     EXPECT_GT(second.Version, first);
     EXPECT_EQ(json::parse(second.Json)["version"], second.Version);
     EXPECT_EQ(json::parse(second.Json)["forms"][0]["controls"][0]["selCount"], 1);
@@ -118,16 +120,16 @@ TEST_F(SnapshotTest, VersionRisesOnlyWhenSomethingShownChanged) {
     // Changing what a handler draws from (not the list itself) shows too.
     lbTrackList->Items.ObjectAs<Track>(0)->status = 20;
     desktop.Publish();
-    EXPECT_GT(desktop.CurrentState().Version, second.Version);
+    EXPECT_GT(publisher.CurrentState().Version, second.Version);
 }
 
 TEST_F(SnapshotTest, LongPollFromAnotherThreadWakesOnTheNextChange) {
     desktop.Publish();
-    auto since = desktop.CurrentState().Version;
+    auto since = publisher.CurrentState().Version;
     std::atomic<std::uint64_t> woke{0};
     std::string json;
     std::thread poller([&] {
-        auto state = desktop.WaitForState(since, std::chrono::seconds(30));
+        auto state = publisher.WaitForState(since, std::chrono::seconds(30));
         json = state.Json;
         woke = state.Version;
     });
@@ -140,7 +142,7 @@ TEST_F(SnapshotTest, LongPollFromAnotherThreadWakesOnTheNextChange) {
     EXPECT_NE(json.find("2.0.0.8"), std::string::npos);
 
     // A wait that sees no change returns the same version when it times out.
-    auto state = desktop.WaitForState(woke, std::chrono::milliseconds(20));
+    auto state = publisher.WaitForState(woke, std::chrono::milliseconds(20));
     EXPECT_EQ(state.Version, woke.load());
 }
 

@@ -1,6 +1,6 @@
 #include "ui/Timer.h"
-#include "support/RunLoop.h"
 #include "platform/EventLoop.h"
+#include "support/RunLoop.h"
 #include "ui/Desktop.h"
 #include "ui/Form.h"
 

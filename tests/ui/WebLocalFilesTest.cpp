@@ -1,5 +1,5 @@
-#include <filesystem>
 #include "support/TempDir.h"
+#include <filesystem>
 #include <fstream>
 #include <string>
 

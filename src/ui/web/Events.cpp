@@ -14,6 +14,7 @@
 #include "ui/ListBox.h"
 #include "ui/Menus.h"
 #include "ui/UpDown.h"
+#include "ui/web/Publisher.h"
 
 namespace zvr {
 
@@ -345,7 +346,8 @@ Action PrepareEvent(Desktop& desktop, const json& event) {
 
 } // namespace
 
-void ApplyEvent(Desktop& desktop, const nlohmann::json& event, EventReply reply) {
+void ApplyEvent(Publisher& publisher, const nlohmann::json& event, EventReply reply) {
+    Desktop& desktop = publisher.Source();
     Action action;
     try {
         action = PrepareEvent(desktop, event);
@@ -357,7 +359,7 @@ void ApplyEvent(Desktop& desktop, const nlohmann::json& event, EventReply reply)
         return;
     }
     auto answered = std::make_shared<bool>(false);
-    desktop.WhenPublished([reply = std::move(reply), answered](std::uint64_t version) {
+    publisher.WhenPublished([reply = std::move(reply), answered](std::uint64_t version) {
         if (!*answered) {
             *answered = true;
             reply({{"ok", true}, {"version", version}});
@@ -366,16 +368,17 @@ void ApplyEvent(Desktop& desktop, const nlohmann::json& event, EventReply reply)
     try {
         action();
     } catch (...) {
-        desktop.Publish();
+        publisher.Publish();
         throw;
     }
-    desktop.Publish();
+    publisher.Publish();
 }
 
-void PostEvent(Desktop& desktop, nlohmann::json event, EventReply reply) {
-    desktop.Loop().Post([&desktop, event = std::move(event), reply = std::move(reply)]() mutable {
-        ApplyEvent(desktop, event, std::move(reply));
-    });
+void PostEvent(Publisher& publisher, nlohmann::json event, EventReply reply) {
+    publisher.Source().Loop().Post(
+        [&publisher, event = std::move(event), reply = std::move(reply)]() mutable {
+            ApplyEvent(publisher, event, std::move(reply));
+        });
 }
 
 } // namespace zvr

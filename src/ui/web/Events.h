@@ -6,12 +6,12 @@
 
 namespace zvr {
 
-class Desktop;
+class Publisher;
 
 using EventReply = std::function<void(const nlohmann::json& answer)>;
 
-// Applies one event of the page (docs/ui-protocol.md) to the desktop's
-// controls; GUI thread only. The event is checked first: an unknown target,
+// Applies one event of the page (docs/ui-protocol.md) to the controls of the
+// publisher's desktop; GUI thread only. The event is checked first: an unknown target,
 // a hidden or disabled control, a wrong field or an event that a modal box
 // does not let through is answered {"ok": false, "error": ...} and changes
 // nothing. Otherwise the matching handlers run, and reply gets
@@ -20,9 +20,9 @@ using EventReply = std::function<void(const nlohmann::json& answer)>;
 // a nested loop (a message box, a request). reply is called exactly once.
 // An exception from a handler is passed on to the caller (the loop's
 // exception handler) after the answer went out.
-void ApplyEvent(Desktop& desktop, const nlohmann::json& event, EventReply reply);
+void ApplyEvent(Publisher& publisher, const nlohmann::json& event, EventReply reply);
 
 // The same from any thread: the event is posted into the desktop's loop.
-void PostEvent(Desktop& desktop, nlohmann::json event, EventReply reply);
+void PostEvent(Publisher& publisher, nlohmann::json event, EventReply reply);
 
 } // namespace zvr

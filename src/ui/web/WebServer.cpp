@@ -19,6 +19,7 @@
 #include "ui/web/Events.h"
 #include "ui/web/LocalFiles.h"
 #include "ui/web/PageAssets.h"
+#include "ui/web/Publisher.h"
 #include "ui/web/Token.h"
 
 namespace zvr {
@@ -85,6 +86,8 @@ struct WebServer::Impl {
 
     platform::EventLoop& loop;
     Desktop* desktop = nullptr;
+    // Serving a desktop: what publishes its snapshots for the page.
+    std::unique_ptr<Publisher> publisher;
     Window window;
     Options options;
     LocalFiles files;
@@ -306,16 +309,18 @@ WebServer::WebServer(platform::EventLoop& loop, Window window, Options options)
     : impl_(std::make_unique<Impl>(loop, std::move(window), std::move(options))) {}
 
 WebServer::WebServer(Desktop& desktop, Options options)
-    : WebServer(desktop.Loop(),
-                Window{[&desktop](std::uint64_t after, std::chrono::milliseconds wait) {
-                           Desktop::State state = desktop.WaitForState(after, wait);
-                           return State{state.Version, std::move(state.Json)};
-                       },
-                       [&desktop](const nlohmann::json& event, Reply reply) {
-                           ApplyEvent(desktop, event, std::move(reply));
-                       }},
-                std::move(options)) {
-    impl_->desktop = &desktop;
+    : WebServer(desktop.Loop(), Window{}, std::move(options)) {
+    Impl& s = *impl_;
+    s.desktop = &desktop;
+    s.publisher = std::make_unique<Publisher>(desktop);
+    Publisher& publisher = *s.publisher;
+    s.window = Window{[&publisher](std::uint64_t after, std::chrono::milliseconds wait) {
+                          Publisher::State state = publisher.WaitForState(after, wait);
+                          return State{state.Version, std::move(state.Json)};
+                      },
+                      [&publisher](const nlohmann::json& event, Reply reply) {
+                          ApplyEvent(publisher, event, std::move(reply));
+                      }};
 }
 
 WebServer::~WebServer() {

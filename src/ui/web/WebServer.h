@@ -57,7 +57,8 @@ class WebServer {
     };
 
     WebServer(platform::EventLoop& loop, Window window, Options options);
-    // Serves a desktop: its published snapshot and ApplyEvent. Start (on the
+    // Serves a desktop: its snapshots, published by a Publisher the server
+    // owns, and ApplyEvent. Start (on the
     // GUI thread) also points the desktop's LocalRoot and LocalBase at the
     // served folder, so browser controls showing its files load them here.
     WebServer(Desktop& desktop, Options options);

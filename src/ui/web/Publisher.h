@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zvr {
+
+class Desktop;
+
+// Publishes what a desktop shows, for the page: after every loop pass that ran a task or a timer, whenever a
+// modal loop starts and whenever the desktop is told to, it takes a snapshot (ui/web/Snapshot.h), and when
+// that differs from the last one it raises the version and wakes the threads waiting for it.
+// WaitForState, CurrentState and StopWaiting are the only members other threads may call.
+class Publisher {
+  public:
+    // Hooks into the desktop and publishes its first snapshot; the desktop must outlive the publisher.
+    explicit Publisher(Desktop& desktop);
+    ~Publisher();
+    Publisher(const Publisher&) = delete;
+    Publisher& operator=(const Publisher&) = delete;
+
+    // The desktop whose snapshots this publishes.
+    Desktop& Source() const { return desktop_; }
+
+    struct State {
+        std::uint64_t Version = 0;
+        std::string Json;
+    };
+    void Publish();
+    State CurrentState() const;
+    // Blocks until the version is greater than since, the timeout passes or StopWaiting was called; returns
+    // the state then.
+    State WaitForState(std::uint64_t since, std::chrono::milliseconds timeout) const;
+    void StopWaiting();
+    // Called with the version of the next publication (GUI thread); this is how the answer to an event waits
+    // for its effect.
+    void WhenPublished(std::function<void(std::uint64_t version)> callback);
+
+  private:
+    Desktop& desktop_;
+    bool publishing_ = false;
+    nlohmann::json published_;
+    std::vector<std::function<void(std::uint64_t)>> whenPublished_;
+
+    mutable std::mutex stateMutex_;
+    mutable std::condition_variable stateChanged_;
+    State state_;
+    bool stopWaiting_ = false;
+};
+
+} // namespace zvr
