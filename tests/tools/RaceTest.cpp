@@ -24,7 +24,14 @@ class RaceTest : public ::testing::Test {
         return RecordRace(prefix, {track, "national", rider, time, laps, bestLap});
     }
 
-    std::vector<TRecEntry> Rows(const std::string& path) { return ParseHighScores(files.ReadFile(path)); }
+    // The race tool's rows as the recorder's entries.
+    std::vector<TRecEntry> Rows(const std::string& path) {
+        std::vector<TRecEntry> rows;
+        for (const HighScoreRow& row : ParseHighScores(files.ReadFile(path))) {
+            rows.push_back({row.Name, row.Time});
+        }
+        return rows;
+    }
 
     test::TempDir dir;
     fs::path prefix = dir.Path() / "prefix";

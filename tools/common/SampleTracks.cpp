@@ -1,6 +1,6 @@
 #include "common/SampleTracks.h"
 
-#include "platform/Crc32.h"
+#include <zlib.h>
 
 namespace zvr {
 
@@ -43,8 +43,9 @@ std::string SampleTrackBytes(const SampleTrack& track) {
 
 std::uint32_t SampleTrackCrc(const SampleTrack& track) {
     const std::string bytes = SampleTrackBytes(track);
-    return Crc32Update(0xFFFFFFFFu, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) ^
-           0xFFFFFFFFu;
+    // zlib's CRC-32, not the recorder's: the two must agree on every sample track.
+    return static_cast<std::uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 std::string SampleTrackStem(const SampleTrack& track) {

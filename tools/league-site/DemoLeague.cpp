@@ -1,6 +1,5 @@
 #include "league-site/DemoLeague.h"
 
-#include "net/FileChecksum.h"
 #include "common/SampleTracks.h"
 #include "league-site/Members.h"
 #include "league-site/PublishedLists.h"
@@ -8,9 +7,21 @@
 #include "league-site/TrackTable.h"
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 
 namespace zvr {
+
+namespace {
+
+// Eight upper-case hex digits, as the recorder sends a CRC.
+std::string Hex8(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+} // namespace
 
 namespace {
 

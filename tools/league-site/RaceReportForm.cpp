@@ -1,9 +1,9 @@
 #include "league-site/RaceReportForm.h"
 
-#include "net/Base64.h"
+#include "league-site/SiteBase64.h"
 #include "platform/Charset.h"
 #include "platform/Text.h"
-#include "recorder/ProfileLayout.h"
+#include "common/GameLayout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -79,7 +79,7 @@ RaceReportForm ParseRaceReportForm(const SiteQuery& query) {
     form.Password = query.Value("PW");
 
     const std::int64_t bike = Integer(query, "BK");
-    const auto& classes = profile_layout::BikeClasses;
+    const auto& classes = game_layout::BikeClasses;
     if (std::find(classes.begin(), classes.end(), bike) == classes.end())
         throw BadRequest("Field BK is not a bike class of the game");
     form.BikeClass = static_cast<std::int32_t>(bike);
@@ -120,7 +120,7 @@ RaceReportForm ParseRaceReportForm(const SiteQuery& query) {
     for (const auto& [key, value] : query.Pairs()) {
         if (kKnownKeys.count(key))
             continue;
-        std::string encoded = EncodeBase64(value);
+        std::string encoded = SiteEncodeBase64(value);
         encoded.erase(
             std::remove_if(encoded.begin(), encoded.end(), [](char c) { return c == '\r' || c == '\n'; }),
             encoded.end());

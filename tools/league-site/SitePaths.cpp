@@ -1,7 +1,5 @@
 #include "league-site/SitePaths.h"
 
-#include "app/SiteAddresses.h"
-
 #include <charconv>
 #include <stdexcept>
 
@@ -35,18 +33,17 @@ SiteBase ParseSiteBase(const std::string& address) {
 }
 
 SitePaths MakeSitePaths(const std::string& basePath) {
-    const SiteAddresses site = DecodeSiteAddresses(basePath);
-    return {site.Base,
-            site.HelpPage,
-            site.RecorderHomePage,
-            site.RaceReportPage,
-            site.TournamentInfoPage,
-            site.MemberInfoPage,
-            site.RecordingStoppedPage,
-            site.CommonTracksPage,
-            site.TrackListPage,
-            site.TrackInfoPage,
-            site.TrackRecordsPage};
+    return {basePath,
+            basePath + "help",
+            basePath + "recorder",
+            basePath + "report",
+            basePath + "tournament",
+            basePath + "member",
+            basePath + "stopped",
+            basePath + "common-tracks",
+            basePath + "track-list",
+            basePath + "track-info",
+            basePath + "track-records"};
 }
 
 std::string TrackRecordsTarget(const SitePaths& paths, const std::string& type, int raceType, int code) {

@@ -14,8 +14,8 @@ struct SiteBase {
 // Reads an "http://host[:port][/path/]" address; throws std::invalid_argument for anything else.
 SiteBase ParseSiteBase(const std::string& address);
 
-// The paths of the site's pages: the base path followed by the page names the recorder is built with, so
-// the site answers exactly where the recorder asks.
+// The paths of the site's pages: the base path followed by the page names the league publishes. The site
+// names them itself, so the integration tests show that the recorder asks where the site answers.
 struct SitePaths {
     std::string Home;
     std::string Help;

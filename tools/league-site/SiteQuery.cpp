@@ -1,6 +1,6 @@
 #include "league-site/SiteQuery.h"
 
-#include "net/Base64.h"
+#include "league-site/SiteBase64.h"
 
 namespace zvr {
 
@@ -60,7 +60,7 @@ std::optional<std::string> DecodeStrictBase64(std::string_view text) {
     for (std::size_t i = 0; i + padding < compact.size(); ++i)
         if (!IsBase64Char(compact[i]))
             return std::nullopt;
-    return DecodeBase64(compact);
+    return SiteDecodeBase64(compact);
 }
 
 SiteQuery SiteQuery::FromBody(std::string_view body) {
@@ -95,7 +95,7 @@ SiteQuery SiteQuery::FromTarget(std::string_view target, bool base64) {
         if (query.Has(key))
             return;
         const std::string value = PercentDecoded(pair.substr(equals + 1));
-        query.pairs_.emplace_back(key, base64 ? DecodeBase64(value) : value);
+        query.pairs_.emplace_back(key, base64 ? SiteDecodeBase64(value) : value);
     });
     return query;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recorder/RecEntry.h"
+#include "common/GameLayout.h"
 
 #include <string>
 #include <vector>
@@ -12,18 +12,24 @@ namespace zvr {
 // hot lap table (.hs1), 2 the 5-lap race (.hs2), 3 the 10-lap race (.hs3).
 constexpr std::size_t kHighScoreRows = 10;
 
+// One row: the rider (up to 16 characters) and the time in seconds.
+struct HighScoreRow {
+    std::string Name;
+    float Time = 0;
+};
+
 // The table of a track nobody has raced on yet: the game's computer riders.
-std::vector<TRecEntry> DefaultHighScores(int kind);
+std::vector<HighScoreRow> DefaultHighScores(int kind);
 
 // Puts the rider's row in its place among rows sorted by time (behind equal times, as a later time does
 // not push out an earlier one) and keeps the fastest ten. Returns the row's index, or -1 when the time was
 // too slow for the table.
-int InsertRaceTime(std::vector<TRecEntry>& rows, const TRecEntry& entry);
+int InsertRaceTime(std::vector<HighScoreRow>& rows, const HighScoreRow& entry);
 
 // The file's bytes; rows past the given ones are empty (all zero).
-std::string HighScoreBytes(int kind, const std::vector<TRecEntry>& rows);
+std::string HighScoreBytes(int kind, const std::vector<HighScoreRow>& rows);
 
 // The named rows of a file's bytes, in file order; rows a short file does not reach are left out.
-std::vector<TRecEntry> ParseHighScores(const std::string& bytes);
+std::vector<HighScoreRow> ParseHighScores(const std::string& bytes);
 
 } // namespace zvr

@@ -48,12 +48,12 @@ std::string InstalledStem(const platform::FileSystem& files, const std::string& 
 }
 
 RaceFile WriteTable(const platform::FileSystem& files, const std::string& folder, const std::string& stem,
-                    int kind, const TRecEntry& entry) {
+                    int kind, const HighScoreRow& entry) {
     RaceFile file{folder + "\\" + stem + ".hs" + std::to_string(kind), kind, -1};
-    std::vector<TRecEntry> rows =
+    std::vector<HighScoreRow> rows =
         files.FileExists(file.Path) ? ParseHighScores(files.ReadFile(file.Path)) : DefaultHighScores(kind);
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const TRecEntry& a, const TRecEntry& b) { return a.Time < b.Time; });
+                     [](const HighScoreRow& a, const HighScoreRow& b) { return a.Time < b.Time; });
     file.Row = InsertRaceTime(rows, entry);
     if (files.FileExists(file.Path))
         files.SetArchiveOnly(file.Path);
@@ -84,7 +84,7 @@ std::vector<RaceFile> RecordRace(const std::filesystem::path& prefix, const Race
             throw std::invalid_argument("A hot lap has no separate best lap");
         CheckTime(*race.BestLap, "The best lap");
     }
-    if (race.Rider.empty() || race.Rider.size() > TRecEntry::NameSize ||
+    if (race.Rider.empty() || race.Rider.size() > game_layout::RiderNameSize ||
         race.Rider.find('\0') != std::string::npos)
         throw std::invalid_argument("A rider name has 1 to 16 characters");
     const std::string type = TrackTypeFolder(race.Type);

@@ -1,6 +1,6 @@
 #include "sample-game/BikeResource.h"
 
-#include "recorder/ProfileLayout.h"
+#include "common/GameLayout.h"
 
 #include <algorithm>
 #include <fstream>
@@ -10,7 +10,7 @@
 namespace zvr {
 
 namespace fs = std::filesystem;
-namespace layout = profile_layout;
+namespace layout = game_layout;
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "sample-game/SampleProfile.h"
 
-#include "recorder/ProfileLayout.h"
+#include "common/GameLayout.h"
 
 #include <bit>
 #include <stdexcept>
 
 namespace zvr {
 
-namespace layout = profile_layout;
+namespace layout = game_layout;
 
 namespace {
 
