@@ -103,8 +103,7 @@ void TfrmMain::DeleteTracks() {
 void TfrmMain::UpdateTrackData() {
     if (lbTrackList->SelCount() == 0)
         return;
-    GetDesktop().Screen.Cursor = crHourGlass;
-    SetControlsEnabled(5, false);
+    const TBusyScope busy = TracksBusy();
     {
         TTrackWaitDialog dialog(GetDesktop());
         // Entries are looked up afresh after every pass of the loop: nothing here holds on to one across it.
@@ -127,8 +126,6 @@ void TfrmMain::UpdateTrackData() {
         if (!UpdateTrackRecord(TrackAt(*lbTrackList, index)->Rec))
             ShowStatus("Unable to update the track database");
     RebuildTrackList(false);
-    GetDesktop().Screen.Cursor = crDefault;
-    SetControlsEnabled(5, true);
 }
 
 } // namespace zvr

@@ -18,8 +18,7 @@ void TfrmMain::RebuildTrackList(bool askSite) {
     const std::string type = TrackTypeFolderOf(cbTMType->ItemIndex());
     if (type.empty())
         return;
-    GetDesktop().Screen.Cursor = crHourGlass;
-    SetControlsEnabled(5, false);
+    const TBusyScope busy = TracksBusy();
 
     TTrackRebuild rebuild(TTrackRebuildParts{
         Files,
@@ -34,8 +33,6 @@ void TfrmMain::RebuildTrackList(bool askSite) {
     cbTMTypeChange(cbTMType);
 
     ShowStatus("Refreshing track list finished");
-    SetControlsEnabled(5, true);
-    GetDesktop().Screen.Cursor = crDefault;
 }
 
 bool TfrmMain::GetTrackInfo(const std::string& trackFile, std::uint32_t crc, std::int32_t& code,

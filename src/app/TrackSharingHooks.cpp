@@ -30,9 +30,8 @@ std::vector<std::int32_t> CommonTrackCodes(const std::vector<std::string>& lines
 } // namespace
 
 void TfrmMain::Button4Click(TObject*) {
-    GetDesktop().Screen.Cursor = crHourGlass;
+    const TBusyScope busy = TracksBusy();
     ShowStatus("Publishing your track list and retrieving active members");
-    SetControlsEnabled(5, false);
 
     ClearCommonMarks(*lbTrackList);
     // Always the national tracks, whichever type the panel shows: those are the ones members race together.
@@ -53,9 +52,6 @@ void TfrmMain::Button4Click(TObject*) {
             cblOnlineMem->Items.AddObject(std::move(name), std::move(member));
         });
     }
-
-    SetControlsEnabled(5, true);
-    GetDesktop().Screen.Cursor = crDefault;
 }
 
 void TfrmMain::Button3Click(TObject*) {
@@ -75,8 +71,7 @@ void TfrmMain::Button3Click(TObject*) {
     }
 
     ShowStatus("Retrieving common track list");
-    GetDesktop().Screen.Cursor = crHourGlass;
-    SetControlsEnabled(5, false);
+    const TBusyScope busy = TracksBusy();
     ClearCommonMarks(*lbTrackList);
 
     const std::string query = Site.CommonTracksPage + "?NM=" + EncodeBase64(cbProfiles->Text()) +
@@ -108,8 +103,6 @@ void TfrmMain::Button3Click(TObject*) {
     }
 
     lbTrackList->Sort();
-    SetControlsEnabled(5, true);
-    GetDesktop().Screen.Cursor = crDefault;
 }
 
 } // namespace zvr

@@ -1,5 +1,5 @@
 #include "net/HeldText.h"
-#include "app/IntText.h"
+#include "platform/IntText.h"
 #include "app/SiteAddresses.h"
 
 #include "net/Base64.h"
