@@ -1,7 +1,5 @@
 #include "app/MainForm.h"
 
-#include "ui/Desktop.h"
-
 namespace zvr {
 
 void TfrmMain::SetControlsEnabled(Panel panel, bool enabled) {
@@ -13,11 +11,6 @@ void TfrmMain::SetControlsEnabled(Panel panel, bool enabled) {
             control->Enabled = enabled;
         }
     }
-}
-
-TBusyScope TfrmMain::TracksBusy() {
-    return TBusyScope(GetDesktop().Screen,
-                      [this](bool enabled) { SetControlsEnabled(Panel::Tracks, enabled); });
 }
 
 } // namespace zvr

@@ -14,6 +14,7 @@
 #include "recorder/RaceReport.h"
 #include "recorder/Recorder.h"
 #include "records/RecordHistory.h"
+#include "tracks/TrackManager.h"
 #include "tracks/TrackObj.h"
 #include "tracks/TrackPlaces.h"
 #include "tracks/TrackRec.h"
@@ -57,9 +58,6 @@ class TfrmMain : public TForm {
     std::vector<std::string> StatusHistory;
     bool FirstShow = true;
     bool OnlineMode = false; // kept by the online timer
-    std::int32_t InstalledCount = 0;
-    std::int32_t BackupCount = 0;
-    std::int32_t DeletedCount = 0;
 
     SiteAddresses Site; // decoded at the start of FormCreate
     platform::FileSystem Files;
@@ -183,8 +181,6 @@ class TfrmMain : public TForm {
     void AppException(TObject* Sender, std::exception_ptr failure);
     // The toolbar, and with Panel::Tracks the Tracks panel's controls too.
     void SetControlsEnabled(Panel panel, bool enabled);
-    // The toolbar and the Tracks panel disabled and the hourglass on, until the scope ends.
-    TBusyScope TracksBusy();
 
     // --- Subsystems ----------------------------------------------------------------------------------
     std::unique_ptr<THttpClient> HttpMain; // every site request goes through it
@@ -195,9 +191,13 @@ class TfrmMain : public TForm {
     TSiteClient SiteClient;
     TRecordHistory RecordHistory;
     TRecorder Recorder;
+    TTrackManager Tracks;
     // The history's pages and the last hot-lap time, as the form's own fields.
     const std::vector<std::string>& RecordPages = RecordHistory.Pages();
     const float& LastHotLapTime = Recorder.LastHotLapTime;
+    const std::int32_t& InstalledCount = Tracks.Counts.InstalledCount;
+    const std::int32_t& BackupCount = Tracks.Counts.BackupCount;
+    const std::int32_t& DeletedCount = Tracks.Counts.DeletedCount;
 
     // --- Site requests (SiteClient) ------------------------------------------------------------------
     bool SendSiteRequest(const std::string& query);
@@ -268,6 +268,8 @@ class TfrmMain : public TForm {
     TSiteClientParts SiteClientParts();
     TRecordHistoryParts RecordHistoryParts();
     TRecorderParts RecorderParts();
+    TTrackManagerParts TrackManagerParts();
+    void AttachTrackPanel();
 
     std::string siteBaseOverride_;
     std::string fingerprintFile_;

@@ -21,7 +21,7 @@ TfrmMain::TfrmMain(const MainFormOptions& options)
     : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir), Files(platform::PathMap(options.WinePrefix)),
       Locale(options.Locale), Clock(options.Clock), Shell(options.Shell),
       HttpMain(std::make_unique<THttpClient>(options.Desktop.Loop())), SiteClient(SiteClientParts()),
-      RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), siteBaseOverride_(options.SiteBase),
+      RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), Tracks(TrackManagerParts()), siteBaseOverride_(options.SiteBase),
       fingerprintFile_(options.FingerprintFile) {
     CreateControls();
     // A failure ends the start-up at that step; the window still opens and the handler reports it.
@@ -50,7 +50,6 @@ void TfrmMain::FormCreate(TObject*) {
     StatusHistory.clear();
     FirstShow = true;
     OnlineMode = false;
-    InstalledCount = BackupCount = DeletedCount = 0;
 
     ShowPanel(Panel::Setup);
 

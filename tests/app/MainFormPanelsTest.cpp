@@ -1,6 +1,6 @@
 #include "MainFormFixture.h"
 
-#include "app/RecWaitForm.h"
+#include "tracks/RecWaitForm.h"
 #include "app/SplashForm.h"
 
 #include <gmock/gmock.h>
