@@ -41,10 +41,13 @@
 
 namespace zvr {
 
-// The main window. It owns every control and list of the program for the life of the process, and every
-// operation of the program is an operation of it: start-up (constructor = FormCreate), the panels, the
-// settings, the status line, the application's error handler, and the handlers the recorder, the record
-// history, online detection and the track manager fill in.
+// The main window. It owns every control of the program and the four subsystems for the life of the
+// process: the site client (net/SiteClient.h), the record history (records/RecordHistory.h), the recorder
+// (recorder/Recorder.h) and the track manager (tracks/TrackManager.h). Each subsystem gets what it needs from
+// the window through its parts struct, made here; every handler and operation of the window keeps its name
+// and forwards to the subsystem that does the work. The window itself does the start-up (constructor =
+// FormCreate), the panels, the settings, the status line, online detection, the track list's drawing and
+// popup menu, and the application's error handler.
 //
 // Destroying the window is FormDestroy: the settings are saved then.
 class TfrmMain : public TForm {
@@ -182,7 +185,7 @@ class TfrmMain : public TForm {
     // The toolbar, and with Panel::Tracks the Tracks panel's controls too.
     void SetControlsEnabled(Panel panel, bool enabled);
 
-    // --- Subsystems ----------------------------------------------------------------------------------
+    // --- Subsystems (made in this order by the constructor, before the controls they read exist) -----
     std::unique_ptr<THttpClient> HttpMain; // every site request goes through it
     std::unique_ptr<THttpClient> Http1;    // kept with the form's settings; never makes a request
     std::unique_ptr<TSockClient> Sock1;    // kept with the form's settings; never connects
