@@ -39,8 +39,9 @@ void TfrmMain::AppException(TObject*, std::exception_ptr failure) {
         --last;
     }
     ShowStatus(MessageText(ShellMessage::ErrorPrefix) + text.substr(first, last - first));
-    // An operation that disabled the controls while it ran must not leave them disabled.
-    SetControlsEnabled(5, true);
+    // An operation that disabled the controls while it ran must not leave them disabled; its TBusyScope
+    // undoes that as well, and this covers a failure reported while a scope is still open.
+    SetControlsEnabled(Panel::Tracks, true);
     GetDesktop().Screen.Cursor = crDefault;
 }
 

@@ -2,11 +2,11 @@
 
 namespace zvr {
 
-void TfrmMain::SetControlsEnabled(int panel, bool enabled) {
+void TfrmMain::SetControlsEnabled(Panel panel, bool enabled) {
     for (TControl* control : tbMain->Children()) {
         control->Enabled = enabled;
     }
-    if (panel == 5) {
+    if (panel == Panel::Tracks) {
         for (TControl* control : pnlTrackMgr->Children()) {
             control->Enabled = enabled;
         }

@@ -2,18 +2,23 @@
 
 #include "app/BuildFingerprint.h"
 #include "app/MainFormOptions.h"
+#include "app/Panels.h"
 #include "app/SiteAddresses.h"
-#include "app/SiteRequests.h"
 #include "net/HttpClient.h"
+#include "net/SiteClient.h"
 #include "net/SockClient.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "recorder/HighScoreFiles.h"
 #include "recorder/ProfileData.h"
 #include "recorder/RaceReport.h"
+#include "recorder/Recorder.h"
+#include "records/RecordHistory.h"
+#include "tracks/TrackManager.h"
 #include "tracks/TrackObj.h"
 #include "tracks/TrackPlaces.h"
 #include "tracks/TrackRec.h"
+#include "ui/BusyScope.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -36,10 +41,13 @@
 
 namespace zvr {
 
-// The main window. It owns every control and list of the program for the life of the process, and every
-// operation of the program is an operation of it: start-up (constructor = FormCreate), the panels, the
-// settings, the status line, the application's error handler, and the handlers the recorder, the record
-// history, online detection and the track manager fill in.
+// The main window. It owns every control of the program and the four subsystems for the life of the
+// process: the site client (net/SiteClient.h), the record history (records/RecordHistory.h), the recorder
+// (recorder/Recorder.h) and the track manager (tracks/TrackManager.h). Each subsystem gets what it needs from
+// the window through its parts struct, made here; every handler and operation of the window keeps its name
+// and forwards to the subsystem that does the work. The window itself does the start-up (constructor =
+// FormCreate), the panels, the settings, the status line, online detection, the track list's drawing and
+// popup menu, and the application's error handler.
 //
 // Destroying the window is FormDestroy: the settings are saved then.
 class TfrmMain : public TForm {
@@ -51,16 +59,8 @@ class TfrmMain : public TForm {
     std::string AppDir;  // the program's folder, no trailing separator
     std::string GameDir; // the game's folder from the registry; empty when not found
     std::vector<std::string> StatusHistory;
-    std::vector<std::string> RecordPages;
-    std::int32_t RecordIndex = 0;
     bool FirstShow = true;
-    bool AutoStopPending = false;
-    bool OnlineMode = false;
-    float LastHotLapTime = 0;
-    bool QuitRaceDetected = false;
-    std::int32_t InstalledCount = 0;
-    std::int32_t BackupCount = 0;
-    std::int32_t DeletedCount = 0;
+    bool OnlineMode = false; // kept by the online timer
 
     SiteAddresses Site; // decoded at the start of FormCreate
     platform::FileSystem Files;
@@ -154,7 +154,8 @@ class TfrmMain : public TForm {
     const BuildFingerprint& Fingerprint();
 
     // --- Panels --------------------------------------------------------------------------------------
-    void ShowPanel(int panel);
+    void ShowPanel(Panel panel);
+    // The number of the panel shown (as the settings store it); -1 when none is.
     int GetCurrentPanel() const;
     void sbSetupClick(TObject* Sender);
     void sbRecorderClick(TObject* Sender);
@@ -181,26 +182,35 @@ class TfrmMain : public TForm {
 
     // --- Errors --------------------------------------------------------------------------------------
     void AppException(TObject* Sender, std::exception_ptr failure);
-    void SetControlsEnabled(int panel, bool enabled);
+    // The toolbar, and with Panel::Tracks the Tracks panel's controls too.
+    void SetControlsEnabled(Panel panel, bool enabled);
 
-    // --- Site requests -------------------------------------------------------------------------------
+    // --- Subsystems (made in this order by the constructor, before the controls they read exist) -----
     std::unique_ptr<THttpClient> HttpMain; // every site request goes through it
     std::unique_ptr<THttpClient> Http1;    // kept with the form's settings; never makes a request
     std::unique_ptr<TSockClient> Sock1;    // kept with the form's settings; never connects
-    // ms; bound of one site request (SiteRequests.h). 0 or less: none.
+    // ms; bound of one site request (net/SiteClient.h). 0 or less: none.
     int SiteRequestTimeOut = kSiteRequestTimeOut;
-    // Posts one site query through HttpMain; true when the reply was read, whatever its status. The reply
-    // body is then in HttpMain->Body and its header in "Head.txt" in the current folder.
+    TSiteClient SiteClient;
+    TRecordHistory RecordHistory;
+    TRecorder Recorder;
+    TTrackManager Tracks;
+    // The history's pages and the last hot-lap time, as the form's own fields.
+    const std::vector<std::string>& RecordPages = RecordHistory.Pages();
+    const float& LastHotLapTime = Recorder.LastHotLapTime;
+    const std::int32_t& InstalledCount = Tracks.Counts.InstalledCount;
+    const std::int32_t& BackupCount = Tracks.Counts.BackupCount;
+    const std::int32_t& DeletedCount = Tracks.Counts.DeletedCount;
+
+    // --- Site requests (SiteClient) ------------------------------------------------------------------
     bool SendSiteRequest(const std::string& query);
-    // Up to tries tries (at least one), 3 seconds apart; true as soon as one succeeds.
     bool PostWithTries(const std::string& query, int tries);
-    // The member, tournament and recording-stopped pages, loaded into wbMain.
     void ShowMemberInfo();
     void ShowTournamentInfo();
     void ShowRecordingStopped();
     void Sock1ConnectionFailed(TSockClient& Sender);
 
-    // --- Recorder (filled by the recorder) -----------------------------------------------------------
+    // --- Recorder (Recorder) -------------------------------------------------------------------------
     void btnStartRecClick(TObject* Sender);
     void btnStopRecClick(TObject* Sender);
     void tmRecorderTimer(TObject* Sender);
@@ -208,9 +218,7 @@ class TfrmMain : public TForm {
     void StartRecording();
     void StopRecording();
     void SetRecordingControls(bool recording);
-    // The game's high-score files, with the snapshot of those that survived the last deletion pass.
     THighScoreFiles& HighScores();
-    // The readers of the selected profile and of the bike resource.
     TProfileData ProfileReaders();
     // The control a failed start check sends the user to.
     TControl* ActiveControl = nullptr;
@@ -218,12 +226,11 @@ class TfrmMain : public TForm {
     // --- Online-mode detection -----------------------------------------------------------------------
     void tmOnlineTimer(TObject* Sender);
 
-    // --- Record history ------------------------------------------------------------------------------
+    // --- Record history (RecordHistory) --------------------------------------------------------------
     void LoadRecordPages();
     std::string RecordPagePath() const;
     bool WriteRecordPage(const std::string& path, const std::string& text);
     void ArchiveRecordPage();
-    // wbRecords to RecordPages[RecordIndex], and the counter.
     void ShowRecordPage();
     void btnReloadClick(TObject* Sender);
     void btnRecNewestClick(TObject* Sender);
@@ -259,21 +266,17 @@ class TfrmMain : public TForm {
     void CreateSiteClients();
     void FillSingleTrackMenu(const TTrackObj& track);
     void FillSeveralTracksMenu(int selectedCount);
-    TSpeedButton* PanelButton(int panel) const;
-    TPanel* PanelByNumber(int panel) const;
-
-    void RecorderPass();
-    void ProcessRaceFiles(const TFoundRecFiles& found);
-    void PostRaceReport(TRaceReport& report, const std::string& ft, const std::vector<std::string>& gs,
-                        const TProfileData& profile);
-    void CleanUpRecFiles();
-    void ShowRecordPagesBrowser(bool shown);
+    TSpeedButton* PanelButton(Panel panel) const;
+    TPanel* PanelOf(Panel panel) const;
+    TSiteClientParts SiteClientParts();
+    TRecordHistoryParts RecordHistoryParts();
+    TRecorderParts RecorderParts();
+    TTrackManagerParts TrackManagerParts();
+    void AttachTrackPanel();
 
     std::string siteBaseOverride_;
     std::string fingerprintFile_;
     std::optional<BuildFingerprint> fingerprint_;
-    bool siteRequestBusy_ = false;
-    THighScoreFiles highScores_{Files, std::string()};
     // Saving what was never loaded would overwrite the stored profile and password with the form's
     // defaults, so the settings are written back only after a load that ran to its end.
     bool settingsLoaded_ = false;

@@ -273,6 +273,7 @@ void TfrmMain::CreateControls() {
     tmOnline->OnTimer = [this](TObject* s) { tmOnlineTimer(s); };
 
     CreateSiteClients();
+    AttachTrackPanel();
 }
 
 } // namespace zvr

@@ -5,45 +5,43 @@
 
 namespace zvr {
 
-TPanel* TfrmMain::PanelByNumber(int panel) const {
+TPanel* TfrmMain::PanelOf(Panel panel) const {
     switch (panel) {
-    case 1:
+    case Panel::Setup:
         return pnlSetup;
-    case 2:
+    case Panel::Recorder:
         return pnlRecorder;
-    case 3:
+    case Panel::Help:
         return pnlAbout;
-    case 4:
+    case Panel::Records:
         return pnlRecords;
-    case 5:
+    case Panel::Tracks:
         return pnlTrackMgr;
-    default:
-        return nullptr;
     }
+    return nullptr;
 }
 
-TSpeedButton* TfrmMain::PanelButton(int panel) const {
+TSpeedButton* TfrmMain::PanelButton(Panel panel) const {
     switch (panel) {
-    case 1:
+    case Panel::Setup:
         return sbSetup;
-    case 2:
+    case Panel::Recorder:
         return sbRecorder;
-    case 3:
+    case Panel::Help:
         return sbAbout;
-    case 4:
+    case Panel::Records:
         return sbRecords;
-    case 5:
+    case Panel::Tracks:
         return sbTrackMgr;
-    default:
-        return nullptr;
     }
+    return nullptr;
 }
 
-void TfrmMain::ShowPanel(int panel) {
-    for (int n = 1; n <= 5; ++n) {
-        PanelByNumber(n)->Visible = false;
+void TfrmMain::ShowPanel(Panel panel) {
+    for (Panel each : kPanels) {
+        PanelOf(each)->Visible = false;
     }
-    if (TPanel* shown = PanelByNumber(panel)) {
+    if (TPanel* shown = PanelOf(panel)) {
         shown->Visible = true;
         if (!PanelButton(panel)->Down()) {
             PanelButton(panel)->SetDown(true);
@@ -54,32 +52,32 @@ void TfrmMain::ShowPanel(int panel) {
 }
 
 int TfrmMain::GetCurrentPanel() const {
-    for (int panel : {5, 1, 4, 2, 3}) {
-        if (PanelByNumber(panel)->Visible) {
-            return panel;
+    for (Panel panel : {Panel::Tracks, Panel::Setup, Panel::Records, Panel::Recorder, Panel::Help}) {
+        if (PanelOf(panel)->Visible) {
+            return static_cast<int>(panel);
         }
     }
     return -1;
 }
 
 void TfrmMain::sbSetupClick(TObject*) {
-    ShowPanel(1);
+    ShowPanel(Panel::Setup);
 }
 
 void TfrmMain::sbRecorderClick(TObject*) {
-    ShowPanel(2);
+    ShowPanel(Panel::Recorder);
 }
 
 void TfrmMain::sbRecordsClick(TObject*) {
-    ShowPanel(4);
+    ShowPanel(Panel::Records);
 }
 
 void TfrmMain::sbTrackMgrClick(TObject*) {
-    ShowPanel(5);
+    ShowPanel(Panel::Tracks);
 }
 
 void TfrmMain::sbAboutClick(TObject*) {
-    ShowPanel(3);
+    ShowPanel(Panel::Help);
 }
 
 void TfrmMain::sbExitClick(TObject*) {

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/IntText.h"
+#include "platform/IntText.h"
 #include "net/Base64.h"
 #include "platform/IniFile.h"
 #include "platform/Text.h"
@@ -90,7 +90,7 @@ void TfrmMain::LoadSettings() {
     cbShowPostDlg->SetChecked(file.ReadBool("ShowPostDlg", false));
     // The program writes only whole numbers here; a hand-edited value that is none opens the Setup panel
     // rather than ending the start-up.
-    ShowPanel(TryStrToInt(file.ReadString("StartTab", "1")).value_or(1));
+    ShowPanel(static_cast<Panel>(TryStrToInt(file.ReadString("StartTab", "1")).value_or(1)));
     edAutoRemRecCnt->Text = std::to_string(file.ReadInteger("RecDelCnt", 25));
     cbAutoRemRecords->SetChecked(file.ReadBool("AutoRecDel", false));
     settingsLoaded_ = true;

@@ -19,7 +19,9 @@ constexpr const char* kGameValue = "HardDriveRootPath";
 
 TfrmMain::TfrmMain(const MainFormOptions& options)
     : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir), Files(platform::PathMap(options.WinePrefix)),
-      Locale(options.Locale), Clock(options.Clock), Shell(options.Shell), siteBaseOverride_(options.SiteBase),
+      Locale(options.Locale), Clock(options.Clock), Shell(options.Shell),
+      HttpMain(std::make_unique<THttpClient>(options.Desktop.Loop())), SiteClient(SiteClientParts()),
+      RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), Tracks(TrackManagerParts()), siteBaseOverride_(options.SiteBase),
       fingerprintFile_(options.FingerprintFile) {
     CreateControls();
     // A failure ends the start-up at that step; the window still opens and the handler reports it.
@@ -46,16 +48,10 @@ void TfrmMain::FormCreate(TObject*) {
     Site = DecodeSiteAddresses(siteBaseOverride_);
 
     StatusHistory.clear();
-    RecordPages.clear();
-    RecordIndex = 0;
     FirstShow = true;
-    AutoStopPending = false;
     OnlineMode = false;
-    LastHotLapTime = 0;
-    QuitRaceDetected = false;
-    InstalledCount = BackupCount = DeletedCount = 0;
 
-    ShowPanel(1);
+    ShowPanel(Panel::Setup);
 
     while (!AppDir.empty() && (AppDir.back() == '\\' || AppDir.back() == '/')) {
         AppDir.pop_back();
@@ -64,7 +60,7 @@ void TfrmMain::FormCreate(TObject*) {
     GameDir = platform::Registry(Files.Paths().Prefix()).ReadString(kGameKey, kGameValue);
     if (GameDir.empty() || !Files.FileExists(GameDir + "\\mcm2.exe")) {
         ShowStatus(MessageText(ShellMessage::GameNotFound));
-        ShowPanel(3);
+        ShowPanel(Panel::Help);
         sbSetup->Enabled = false;
         sbRecorder->Enabled = false;
         return;
@@ -117,7 +113,6 @@ void TfrmMain::FormDestroy(TObject*) {
     }
     ShowStatus(MessageText(ShellMessage::Closing));
     StatusHistory.clear();
-    RecordPages.clear();
 }
 
 std::string TfrmMain::GetVersionString() const {

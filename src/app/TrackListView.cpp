@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/TrackEntries.h"
+#include "tracks/TrackEntries.h"
 #include "tracks/TrackTexts.h"
 
 // How the track list draws its entries and the popup menu a right click on it opens.

@@ -1,6 +1,6 @@
 #include "MainFormFixture.h"
 
-#include "app/RecWaitForm.h"
+#include "tracks/RecWaitForm.h"
 #include "app/SplashForm.h"
 
 #include <gmock/gmock.h>
@@ -36,7 +36,7 @@ TEST_F(MainFormTest, ShowPanelShowsOneAndPressesItsButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
-        frm.ShowPanel(c.panel);
+        frm.ShowPanel(static_cast<Panel>(c.panel));
         EXPECT_THAT(VisiblePanels(frm), ElementsAre(c.shown));
         for (TControl* control : frm.tbMain->Children()) {
             auto* button = static_cast<TSpeedButton*>(control);
@@ -89,7 +89,7 @@ TEST_F(MainFormTest, HiddenShortcutShowsTheTestPanelBehindTracks) {
     EXPECT_TRUE(frm.pnlTest->Visible);
     EXPECT_EQ(frm.Children().back(), frm.pnlTrackMgr);
     EXPECT_TRUE(frm.HandleShortCut("Ctrl+Shift+F12"));
-    frm.ShowPanel(2);
+    frm.ShowPanel(Panel::Recorder);
     EXPECT_TRUE(frm.pnlTest->Visible);
 }
 

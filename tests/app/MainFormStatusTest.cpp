@@ -106,7 +106,7 @@ TEST_F(MainFormTest, UncaughtFailuresGetAFullStopAndTheErrorPrefix) {
 
 TEST_F(MainFormTest, FailureReenablesToolbarAndTracksAndRestoresTheCursor) {
     TfrmMain& frm = Start();
-    frm.SetControlsEnabled(5, false);
+    frm.SetControlsEnabled(Panel::Tracks, false);
     desktop.Screen.Cursor = crHourGlass;
     for (TControl* c : frm.tbMain->Children()) {
         EXPECT_FALSE(c->Enabled) << c->Name;
@@ -128,7 +128,7 @@ TEST_F(MainFormTest, FailureReenablesToolbarAndTracksAndRestoresTheCursor) {
 
 TEST_F(MainFormTest, SetControlsEnabledForAnotherPanelLeavesTracksAlone) {
     TfrmMain& frm = Start();
-    frm.SetControlsEnabled(2, false);
+    frm.SetControlsEnabled(Panel::Recorder, false);
     EXPECT_FALSE(frm.sbExit->Enabled);
     EXPECT_TRUE(frm.Button2->Enabled);
 }

@@ -1,7 +1,7 @@
 // The pages the Recorder panel's browser shows, and the form's network components.
 #include "SiteRequestFixture.h"
 
-#include "app/SiteRequests.h"
+#include "net/SiteClient.h"
 #include "support/SockTestServer.h"
 
 #include <gmock/gmock.h>

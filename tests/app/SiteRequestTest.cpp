@@ -2,7 +2,7 @@
 // "Head.txt", and the request file that lives for one try only.
 #include "SiteRequestFixture.h"
 
-#include "app/SiteRequests.h"
+#include "net/SiteClient.h"
 #include "support/SockTestServer.h"
 
 #include <gmock/gmock.h>

@@ -2,7 +2,7 @@
 #include "SiteRequestFixture.h"
 
 #include "app/RecordPostForm.h"
-#include "app/SiteRequests.h"
+#include "net/SiteClient.h"
 #include "support/SockTestServer.h"
 
 #include <gmock/gmock.h>

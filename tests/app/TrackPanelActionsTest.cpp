@@ -1,7 +1,7 @@
 #include "TrackPanelFixture.h"
 
 #include "net/FileChecksum.h"
-#include "app/RecWaitForm.h"
+#include "tracks/RecWaitForm.h"
 #include "tracks/TrackObj.h"
 #include "ui/Desktop.h"
 

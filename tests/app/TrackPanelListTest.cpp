@@ -232,13 +232,13 @@ TEST_F(TrackPanelListTest, ControlsSwitchOffWithTheToolbarAndTheTracksPanelOnlyF
                 return false;
         return true;
     };
-    form->SetControlsEnabled(1, false);
+    form->SetControlsEnabled(Panel::Setup, false);
     EXPECT_TRUE(allEnabled(*form->tbMain, false));
     EXPECT_TRUE(allEnabled(*form->pnlTrackMgr, true));
-    form->SetControlsEnabled(5, false);
+    form->SetControlsEnabled(Panel::Tracks, false);
     EXPECT_TRUE(allEnabled(*form->pnlTrackMgr, false));
     EXPECT_FALSE(form->lbTrackList->Enabled);
-    form->SetControlsEnabled(5, true);
+    form->SetControlsEnabled(Panel::Tracks, true);
     EXPECT_TRUE(allEnabled(*form->tbMain, true));
     EXPECT_TRUE(allEnabled(*form->pnlTrackMgr, true));
 }

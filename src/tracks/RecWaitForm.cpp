@@ -1,4 +1,4 @@
-#include "app/RecWaitForm.h"
+#include "tracks/RecWaitForm.h"
 
 namespace zvr {
 

@@ -1,6 +1,4 @@
-#include "app/TrackEntries.h"
-
-#include "app/MainForm.h"
+#include "tracks/TrackEntries.h"
 
 namespace zvr {
 
@@ -23,12 +21,6 @@ void ClearCommonMarks(TListBox& list) {
         if (TTrackObj* track = TrackAt(list, index))
             track->Common = 0;
     list.Repaint();
-}
-
-std::optional<std::string> TrackSiteRequest(TfrmMain& form, const std::string& query) {
-    if (!form.SendSiteRequest(query))
-        return std::nullopt;
-    return form.HttpMain->Body;
 }
 
 } // namespace zvr

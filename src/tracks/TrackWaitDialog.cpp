@@ -1,6 +1,6 @@
-#include "app/TrackWaitDialog.h"
+#include "tracks/TrackWaitDialog.h"
 
-#include "app/RecWaitForm.h"
+#include "tracks/RecWaitForm.h"
 
 namespace zvr {
 

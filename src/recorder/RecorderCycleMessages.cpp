@@ -1,4 +1,4 @@
-#include "app/RecorderCycleMessages.h"
+#include "recorder/RecorderCycleMessages.h"
 
 #include "net/HeldText.h"
 

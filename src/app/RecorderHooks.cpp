@@ -1,0 +1,104 @@
+#include "app/MainForm.h"
+
+#include "ui/Desktop.h"
+
+// The form's recorder and the window parts it uses.
+namespace zvr {
+
+TRecorderParts TfrmMain::RecorderParts() {
+    return TRecorderParts{
+        .Files = Files,
+        .Clock = Clock,
+        .Locale = Locale,
+        .Site = SiteClient,
+        .GameDir = [this] { return GameDir; },
+        .Settings =
+            [this] {
+                return TRecorderSettings{
+                    .SelectedProfile = cbProfiles->ItemIndex() >= 0
+                                           ? std::optional<std::string>(cbProfiles->Text())
+                                           : std::nullopt,
+                    .ProfileText = cbProfiles->Text(),
+                    .Password = edMemPass->Text,
+                    .TourCode = edTourCode->Text,
+                    .Version = lblVersion->Caption,
+                };
+            },
+        .OnlineMode = [this] { return OnlineMode; },
+        .Rfc = [this] { return Fingerprint().Rfc; },
+        .Rfs = [this] { return Fingerprint().Rfs; },
+        .ReportPage = [this] { return Site.RaceReportPage; },
+        .ShowStatus = [this](const std::string& message) { ShowStatus(message); },
+        .ReportFailure = [this](std::exception_ptr failure) { AppException(this, failure); },
+        .TimerEnabled = [this] { return tmRecorder->Enabled(); },
+        .SetTimer = [this](bool enabled) { tmRecorder->SetEnabled(enabled); },
+        .SetRecordingControls = [this](bool recording) { SetRecordingControls(recording); },
+        .RefuseStart =
+            [this](const std::string& text, TRecorderField field) {
+                GetDesktop().MessageBox(text, Caption, MB_OK);
+                ShowPanel(Panel::Setup);
+                ActiveControl = field == TRecorderField::Profile ? static_cast<TControl*>(cbProfiles)
+                                                                 : static_cast<TControl*>(edMemPass);
+            },
+        .ShowCheckedPanel =
+            [this](bool passed) {
+                if (passed) {
+                    sbRecorder->Click();
+                } else {
+                    sbSetup->Click();
+                }
+            },
+        .ShowStartPage =
+            [this](bool tournament) {
+                if (tournament) {
+                    ShowTournamentInfo();
+                } else {
+                    ShowMemberInfo();
+                }
+            },
+        .ShowStoppedPage = [this] { ShowRecordingStopped(); },
+        .KeepRecordPage =
+            [this](const std::string& reply) {
+                ArchiveRecordPage();
+                WriteRecordPage(RecordPagePath(), reply);
+                wbMain->Navigate(RecordPagePath());
+            },
+        .ReloadRecords = [this] { LoadRecordPages(); },
+        .ShowRecords = [this] { ShowPanel(Panel::Records); },
+    };
+}
+
+void TfrmMain::btnStartRecClick(TObject*) {
+    Recorder.StartClicked();
+}
+void TfrmMain::btnStopRecClick(TObject*) {
+    Recorder.StopClicked();
+}
+void TfrmMain::tmRecorderTimer(TObject*) {
+    Recorder.TimerTick();
+}
+bool TfrmMain::CheckRecordSettings() {
+    return Recorder.CheckSettings();
+}
+void TfrmMain::StartRecording() {
+    Recorder.Start();
+}
+void TfrmMain::StopRecording() {
+    Recorder.Stop();
+}
+THighScoreFiles& TfrmMain::HighScores() {
+    return Recorder.HighScores();
+}
+TProfileData TfrmMain::ProfileReaders() {
+    return Recorder.ProfileReaders();
+}
+
+void TfrmMain::SetRecordingControls(bool recording) {
+    for (TControl* setup : std::initializer_list<TControl*>{rbMemRace, rbTourRace, edMemPass, edTourCode,
+                                                            cbProfiles, btnStartRec}) {
+        setup->Enabled = !recording;
+    }
+    btnStopRec->Enabled = recording;
+}
+
+} // namespace zvr

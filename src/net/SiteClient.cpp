@@ -1,0 +1,212 @@
+#include "net/SiteClient.h"
+
+#include "net/Base64.h"
+#include "net/HeldText.h"
+#include "platform/TempFiles.h"
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace zvr {
+
+namespace {
+
+constexpr HeldText kNoTempFile{"No temporary file could be made for the request to the league site"};
+constexpr HeldText kPostingTry{"Posting to the league site, try "};
+constexpr HeldText kLoadingMemberPage{"Loading your member page"};
+constexpr HeldText kLoadingTournamentPage{"Loading the tournament page"};
+constexpr HeldText kMemberPageFailed{"The member page could not be loaded"};
+constexpr HeldText kTournamentPageFailed{"The tournament page could not be loaded"};
+
+// The request body's file lives for one try: it goes on every way out.
+class TempFileGuard {
+  public:
+    TempFileGuard(const platform::FileSystem& files, std::string path)
+        : files_(files), path_(std::move(path)) {}
+    ~TempFileGuard() {
+        try {
+            if (files_.FileExists(path_)) {
+                files_.SetArchiveOnly(path_);
+                files_.DeleteFile(path_);
+            }
+        } catch (...) {
+            // Nothing more can be done about a file the system will not let go.
+        }
+    }
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+  private:
+    const platform::FileSystem& files_;
+    std::string path_;
+};
+
+// Breaks the request off when it outlives its bound; the waits inside the request serve the loop, so the
+// timer fires while they wait.
+class RequestDeadline {
+  public:
+    RequestDeadline(platform::EventLoop& loop, int ms, THttpClient& client) : loop_(loop) {
+        if (ms > 0) {
+            id_ = loop_.StartTimer(static_cast<unsigned>(ms), [this, &client] {
+                Stop();
+                client.Abort();
+            });
+        }
+    }
+    ~RequestDeadline() { Stop(); }
+    RequestDeadline(const RequestDeadline&) = delete;
+    RequestDeadline& operator=(const RequestDeadline&) = delete;
+
+  private:
+    void Stop() {
+        if (id_ != 0) {
+            loop_.StopTimer(id_);
+            id_ = 0;
+        }
+    }
+
+    platform::EventLoop& loop_;
+    platform::EventLoop::TimerId id_ = 0;
+};
+
+class BusyFlag {
+  public:
+    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+void WriteRequestBody(const platform::FileSystem& files, const std::string& path, const std::string& body) {
+    std::ofstream out(files.HostPath(path), std::ios::binary | std::ios::trunc);
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    out.close();
+    if (!out) {
+        throw std::runtime_error("Cannot write file \"" + path + "\"");
+    }
+}
+
+} // namespace
+
+std::string SiteMessageText(SiteMessage message) {
+    switch (message) {
+    case SiteMessage::NoTempFile:
+        return kNoTempFile.Reveal();
+    case SiteMessage::PostingTry:
+        return kPostingTry.Reveal();
+    case SiteMessage::LoadingMemberPage:
+        return kLoadingMemberPage.Reveal();
+    case SiteMessage::LoadingTournamentPage:
+        return kLoadingTournamentPage.Reveal();
+    case SiteMessage::MemberPageFailed:
+        return kMemberPageFailed.Reveal();
+    case SiteMessage::TournamentPageFailed:
+        return kTournamentPageFailed.Reveal();
+    }
+    return {};
+}
+
+TSiteClient::TSiteClient(TSiteClientParts parts) : parts_(std::move(parts)) {}
+
+const std::string& TSiteClient::Reply() const {
+    return parts_.Http.Body;
+}
+
+bool TSiteClient::Send(const std::string& query) {
+    if (busy_) {
+        return false;
+    }
+    BusyFlag busy(busy_);
+
+    const platform::FileSystem& files = parts_.Files;
+    const std::string folder = platform::GetTempPath();
+    const std::string file = folder.empty() ? std::string() : platform::GetTempFileName(files, folder, "ZVR");
+    if (file.empty()) {
+        parts_.ShowStatus(SiteMessageText(SiteMessage::NoTempFile));
+        return false;
+    }
+    TempFileGuard temporary(files, file);
+
+    try {
+        // Without "?" the address is empty, and the client refuses it before connecting.
+        const std::size_t mark = query.find('?');
+        const std::string url = mark == std::string::npos ? std::string() : query.substr(0, mark);
+        const std::string body = mark == std::string::npos ? std::string() : query.substr(mark + 1);
+        WriteRequestBody(files, file, body);
+
+        const int timeOut = parts_.TimeOut();
+        parts_.Http.OutputFileMode = true;
+        parts_.Http.TimeOut = timeOut > 0 ? timeOut : 0;
+        RequestDeadline deadline(parts_.Loop, timeOut, parts_.Http);
+        parts_.Http.Post(url, files.HostPath(file).string());
+    } catch (...) {
+        // The caller reports the failure in its own words.
+        return false;
+    }
+    return true;
+}
+
+bool TSiteClient::PostWithTries(const std::string& query, int tries) {
+    std::unique_ptr<TPostingProgress> progress = parts_.OpenPostingProgress();
+    int attempt = 1;
+    auto announce = [&] {
+        parts_.ShowStatus(SiteMessageText(SiteMessage::PostingTry) + std::to_string(attempt));
+        if (progress) {
+            progress->ShowTry(attempt);
+        }
+    };
+
+    announce();
+    bool posted = Send(query);
+    while (!posted && attempt < tries) {
+        parts_.Clock.Sleep(kPostTryPause);
+        ++attempt;
+        announce();
+        posted = Send(query);
+    }
+    return posted;
+}
+
+std::string TSiteClient::PageUrl(const std::string& page, bool withTourCode) const {
+    const TSitePageFields fields = parts_.PageFields();
+    std::string url = page + "?NM=" + EncodeBase64(fields.Name) + "&PW=" + EncodeBase64(fields.Password);
+    if (withTourCode) {
+        url += "&TC=" + EncodeBase64(fields.TourCode);
+    }
+    url += "&RFC=" + EncodeBase64(fields.Rfc) + "&RFS=" + EncodeBase64(fields.Rfs) +
+           "&RV=" + EncodeBase64(fields.Version);
+    return url;
+}
+
+void TSiteClient::ShowMemberInfo(const std::string& page) {
+    parts_.ShowStatus(SiteMessageText(SiteMessage::LoadingMemberPage));
+    try {
+        parts_.Navigate(PageUrl(page, false));
+    } catch (...) {
+        parts_.ShowStatus(SiteMessageText(SiteMessage::MemberPageFailed));
+    }
+}
+
+void TSiteClient::ShowTournamentInfo(const std::string& page) {
+    parts_.ShowStatus(SiteMessageText(SiteMessage::LoadingTournamentPage));
+    try {
+        parts_.Navigate(PageUrl(page, true));
+    } catch (...) {
+        parts_.ShowStatus(SiteMessageText(SiteMessage::TournamentPageFailed));
+    }
+}
+
+void TSiteClient::ShowRecordingStopped(const std::string& page) {
+    try {
+        parts_.Navigate(PageUrl(page, false));
+    } catch (...) {
+        parts_.ShowStatus(SiteMessageText(SiteMessage::MemberPageFailed));
+    }
+}
+
+} // namespace zvr

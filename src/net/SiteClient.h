@@ -1,0 +1,96 @@
+#pragma once
+
+#include "net/HttpClient.h"
+#include "net/SiteMessages.h"
+#include "platform/Clock.h"
+#include "platform/EventLoop.h"
+#include "platform/FileSystem.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// How the program talks to the league site: every request of the recorder and the track manager goes
+// through one TSiteClient.
+//
+// Choices of our own beyond the plain HTTP exchange:
+// - Every site request is bounded (kSiteRequestTimeOut by default): the socket's own time-out bounds each
+//   look-up, connect, line and body read, and the request as a whole is broken off when it runs longer, so
+//   a site that accepts the connection and then never answers, trickles its reply or never closes costs one
+//   failed try instead of freezing the recorder. 0 or less: no bound.
+// - The part of a query after "?" is posted whole, however long: the request body comes from a file and
+//   its Content-Length from that file's size, so nothing bounds it and cutting a race report short would
+//   only make the site refuse it.
+// - One request at a time: a site request started while another one is waiting for the network (from a
+//   timer or a click served meanwhile) fails at once instead of closing the running request's connection.
+namespace zvr {
+
+// ms; bound of one site request.
+constexpr int kSiteRequestTimeOut = 30000;
+// ms; the pause between two tries of PostWithTries. The window does not respond meanwhile.
+constexpr unsigned kPostTryPause = 3000;
+
+// What every page shown from the site is told about the member and the program.
+struct TSitePageFields {
+    std::string Name;     // the selected profile; empty when none is
+    std::string Password; // the member password
+    std::string TourCode; // sent to the tournament page only
+    std::string Rfc;      // the build fingerprint
+    std::string Rfs;
+    std::string Version; // the version text the window shows
+};
+
+// What a posting shows besides the status line while it runs; gone when the posting ends.
+class TPostingProgress {
+  public:
+    virtual ~TPostingProgress() = default;
+    virtual void ShowTry(int attempt) = 0;
+};
+
+// What the client works with; the main window supplies its own.
+struct TSiteClientParts {
+    const platform::FileSystem& Files;
+    platform::Clock& Clock;    // the pauses between tries
+    platform::EventLoop& Loop; // serves the request's own bound
+    // Every request goes through it; its Body holds the last reply, and its header file is written to the
+    // current folder.
+    THttpClient& Http;
+    // ms; the bound of one request, read at every request. 0 or less: none.
+    std::function<int()> TimeOut;
+    std::function<void(const std::string&)> ShowStatus;
+    // A posting's progress window, or null when the member does not want one.
+    std::function<std::unique_ptr<TPostingProgress>()> OpenPostingProgress;
+    // Read each time a page is shown.
+    std::function<TSitePageFields()> PageFields;
+    // Shows a page of the site (the recorder panel's browser).
+    std::function<void(const std::string& url)> Navigate;
+};
+
+class TSiteClient {
+  public:
+    explicit TSiteClient(TSiteClientParts parts);
+
+    // SendSiteRequest: posts one query (page + "?" + body); true when the reply was read, whatever its
+    // status. The reply body is then Reply(). False, without connecting, for a query without "?", while
+    // another request runs, or when no temporary file can be made for the body (reported as NoTempFile).
+    bool Send(const std::string& query);
+    // Up to tries tries (at least one), kPostTryPause apart, each announced as "PostingTry" + number; true
+    // as soon as one succeeds.
+    bool PostWithTries(const std::string& query, int tries);
+    // The body of the last reply read.
+    const std::string& Reply() const;
+
+    // page + "?NM=...&PW=...[&TC=...]&RFC=...&RFS=...&RV=...", every value base64-encoded.
+    std::string PageUrl(const std::string& page, bool withTourCode) const;
+    // The member, tournament and recording-stopped pages, shown through Navigate; a page that cannot be
+    // shown is reported, never thrown.
+    void ShowMemberInfo(const std::string& page);
+    void ShowTournamentInfo(const std::string& page);
+    void ShowRecordingStopped(const std::string& page);
+
+  private:
+    TSiteClientParts parts_;
+    bool busy_ = false;
+};
+
+} // namespace zvr

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace zvr {
+
+// The site requests' status messages. Their wording is held base64-encoded in the program and decoded
+// when shown.
+enum class SiteMessage {
+    NoTempFile, // no temporary file for the request body
+    PostingTry, // followed by the try number
+    LoadingMemberPage,
+    LoadingTournamentPage,
+    MemberPageFailed, // also the recording-stopped page
+    TournamentPageFailed,
+};
+
+std::string SiteMessageText(SiteMessage message);
+
+} // namespace zvr

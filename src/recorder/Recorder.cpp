@@ -1,0 +1,252 @@
+#include "recorder/Recorder.h"
+
+#include "platform/IntText.h"
+#include "platform/OsVersion.h"
+#include "recorder/OnlineMode.h"
+#include "recorder/ProfileLayout.h"
+#include "recorder/RecFileName.h"
+#include "recorder/RecorderCycleMessages.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace zvr {
+
+namespace {
+
+// The game writes the file within a few seconds of the race's end; anything older is left from before.
+constexpr double kFreshnessLimit = 0.0001; // days, 8.64 s
+constexpr unsigned kSecondLookDelayMs = 1000;
+
+bool IsAcceptedBikeClass(std::int32_t bike) {
+    const auto& classes = profile_layout::BikeClasses;
+    return std::find(classes.begin(), classes.end(), bike) != classes.end();
+}
+
+} // namespace
+
+TRecorder::TRecorder(TRecorderParts parts)
+    : parts_(std::move(parts)), highScores_(parts_.Files, std::string()) {}
+
+THighScoreFiles& TRecorder::HighScores() {
+    highScores_.SetGameDir(parts_.GameDir());
+    return highScores_;
+}
+
+TProfileData TRecorder::ProfileReaders() {
+    TProfileSources sources{
+        .SelectedProfile = [this] { return parts_.Settings().SelectedProfile; },
+        .OnlineMode = [this] { return parts_.OnlineMode(); },
+        .MultiplayerActive = [] { return IsMultiplayerActive(); },
+    };
+    return TProfileData(parts_.Files, parts_.GameDir(), std::move(sources), parts_.Locale, parts_.ShowStatus);
+}
+
+void TRecorder::StartClicked() {
+    if (parts_.TimerEnabled()) {
+        return;
+    }
+    if (CheckSettings()) {
+        Start();
+    }
+}
+
+// While a pass runs the timer is off, so a click then does nothing: the pass ends by itself and recording
+// goes on.
+void TRecorder::StopClicked() {
+    if (!parts_.TimerEnabled()) {
+        return;
+    }
+    Stop();
+}
+
+bool TRecorder::CheckSettings() {
+    bool result = true;
+    if (!parts_.Settings().SelectedProfile) {
+        parts_.RefuseStart(MessageText(CycleMessage::ProfileRequired), TRecorderField::Profile);
+        result = false;
+    }
+    if (parts_.Settings().Password.empty()) {
+        parts_.RefuseStart(MessageText(CycleMessage::PasswordRequired), TRecorderField::Password);
+        result = false;
+    }
+    parts_.ShowCheckedPanel(result);
+    return result;
+}
+
+void TRecorder::Start() {
+    parts_.ShowStartPage(!parts_.Settings().TourCode.empty());
+    // What the game writes from now on belongs to the next race.
+    HighScores().DeleteRecFiles();
+    AutoStopPending = false;
+    parts_.SetTimer(true);
+    parts_.SetRecordingControls(true);
+    parts_.ShowStatus(MessageText(CycleMessage::RecordingStarted));
+}
+
+void TRecorder::Stop() {
+    parts_.SetTimer(false);
+    parts_.ShowStoppedPage();
+    parts_.SetRecordingControls(false);
+    parts_.ShowStatus(MessageText(CycleMessage::RecordingStopped));
+}
+
+// The timer is off for the length of a pass, so passes never overlap and the next one starts a full
+// interval after this one ends.
+//
+// A failure inside a pass (a game file that cannot be read, a limit that is no number) is reported like any
+// other, but it must not end recording behind the user's back: the window would still show RECORD greyed
+// and STOP could no longer stop anything. The pass's files are deleted, as after any refused race, and the
+// timer is armed again.
+void TRecorder::TimerTick() {
+    parts_.SetTimer(false);
+    try {
+        Pass();
+    } catch (...) {
+        parts_.ReportFailure(std::current_exception());
+        try {
+            HighScores().DeleteRecFiles();
+            HighScores().LoadRecSnapshot();
+        } catch (...) {
+            parts_.ReportFailure(std::current_exception());
+        }
+    }
+    if (AutoStopPending) {
+        Stop();
+    } else {
+        parts_.SetTimer(true);
+    }
+}
+
+void TRecorder::Pass() {
+    TFoundRecFiles found = HighScores().FindNewRecFiles();
+    if (found.size() == 1 || found.size() == 2) {
+        parts_.ShowStatus(MessageText(CycleMessage::FilesFound));
+        // The game may still be writing the second file of the race.
+        parts_.Clock.Sleep(kSecondLookDelayMs);
+        found = HighScores().FindNewRecFiles();
+        bool error = false;
+        if (found.empty() || found.size() > 2) {
+            parts_.ShowStatus(MessageText(CycleMessage::FileCount));
+            error = true;
+        }
+        for (const TFoundRecFile& file : found) {
+            const std::optional<double> written = parts_.Files.FileAge(file.FullPath);
+            if (!written || parts_.Clock.Now() - kFreshnessLimit > *written) {
+                parts_.ShowStatus(MessageText(CycleMessage::StaleFile));
+                error = true;
+                break;
+            }
+        }
+        if (!error) {
+            ProcessRaceFiles(found);
+        }
+        if (!parts_.Settings().TourCode.empty()) {
+            parts_.ShowStatus(MessageText(CycleMessage::AutoStop));
+            AutoStopPending = true;
+            parts_.ShowRecords();
+        }
+        CleanUpRecFiles();
+    }
+    if (found.size() > 2) {
+        parts_.ShowStatus(MessageText(CycleMessage::TooManyFiles));
+        CleanUpRecFiles();
+    }
+}
+
+void TRecorder::CleanUpRecFiles() {
+    HighScores().DeleteRecFiles();
+    HighScores().LoadRecSnapshot();
+    parts_.ReloadRecords();
+}
+
+void TRecorder::ProcessRaceFiles(const TFoundRecFiles& found) {
+    TProfileData profile = ProfileReaders();
+    const std::int32_t bike = profile.GetBikeClass();
+    if (!IsAcceptedBikeClass(bike)) {
+        parts_.ShowStatus(MessageText(CycleMessage::BikeClass));
+        return;
+    }
+    // Left at eleven zeros when the profile gives no setup.
+    std::vector<std::string> gs(11, "0");
+    profile.ReadProfileGS(gs);
+
+    TRaceReport report(parts_.Files, parts_.GameDir(), parts_.Locale, parts_.ShowStatus);
+    std::string ft;
+    bool error = false;
+    int records = 0;
+    QuitRaceDetected = false;
+    for (const TFoundRecFile& file : found) {
+        const TRecEntry entry =
+            HighScores().GetNewRecord(file.Type.TypeName, file.FullPath, parts_.Settings().ProfileText);
+        if (entry.Empty()) {
+            parts_.ShowStatus(MessageText(CycleMessage::ProfileMismatch) + ProfileMismatchSuffix);
+            error = true;
+            continue;
+        }
+        const TRecFileName name = SplitRecFileName(file.FullPath);
+        // Leaving a race early makes the game write the hot-lap table again with the time already seen.
+        if (StrToInt(name.KindText) == 1) {
+            if (LastHotLapTime == entry.Time) {
+                QuitRaceDetected = true;
+            } else {
+                LastHotLapTime = entry.Time;
+            }
+        }
+        const std::uint32_t trackCrc = report.TrackChecksum(file.Type.TypeName, name.Stem);
+        ++records;
+        if (records == 1) {
+            ft = profile.ReadProfileFT(file.Type.TypeName);
+            report.AddRaceFields(TRaceFields{
+                .Entry = entry,
+                .Password = parts_.Settings().Password,
+                .BikeClass = bike,
+                .TrackStem = name.Stem,
+                .Version = parts_.Settings().Version,
+                .TrackType = file.Type.TypeName,
+                .TrackCrc = trackCrc,
+            });
+        }
+        report.AddRecordPair(records, entry.Time, name.KindText);
+    }
+    if (error) {
+        return;
+    }
+    if (QuitRaceDetected) {
+        parts_.ShowStatus(QuitRaceText);
+        return;
+    }
+    PostRaceReport(report, ft, gs, profile);
+}
+
+void TRecorder::PostRaceReport(TRaceReport& report, const std::string& ft, const std::vector<std::string>& gs,
+                               const TProfileData& profile) {
+    const std::string rfs = parts_.Rfs();
+    const std::string rfc = parts_.Rfc();
+    std::optional<std::string> os;
+    if (const std::optional<platform::OsVersionInfo> version = platform::GetOsVersion()) {
+        os = platform::OsVersionText(*version);
+    }
+    report.AddCompletion(TReportCompletion{
+        .OnlineMode = parts_.OnlineMode(),
+        .TourCode = parts_.Settings().TourCode,
+        .FT = ft,
+        .GS = gs,
+        .RFS = rfs,
+        .RFC = rfc,
+        .OsVersion = os,
+        .ReadSS = [&profile] { return profile.ReadProfileSS(); },
+        .ReadCT = [&profile] { return profile.ReadProfileCT(); },
+        .ReadBMCF = [&profile] { return profile.ReadProfileBMCF(); },
+        .BikeResChecksum = [&profile] { return profile.GetBikeResChecksum(); },
+    });
+    if (!parts_.Site.PostWithTries(parts_.ReportPage() + "?" + report.Text(), PostTries)) {
+        parts_.ShowStatus(MessageText(CycleMessage::PostFailed));
+        return;
+    }
+    parts_.ShowStatus(MessageText(CycleMessage::PostSucceeded));
+    parts_.KeepRecordPage(parts_.Site.Reply());
+}
+
+} // namespace zvr

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "net/SiteClient.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Locale.h"
+#include "recorder/HighScoreFiles.h"
+#include "recorder/ProfileData.h"
+#include "recorder/RaceReport.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zvr {
+
+// What the recorder reads from the Setup and Recorder panels, afresh at every use.
+struct TRecorderSettings {
+    std::optional<std::string> SelectedProfile; // nothing when no profile is selected
+    std::string ProfileText;                    // what the profile box shows
+    std::string Password;
+    std::string TourCode; // empty: member races
+    std::string Version;  // the version text the window shows
+};
+
+// The two start checks a missing value fails.
+enum class TRecorderField { Profile, Password };
+
+// What the recorder works with; the main window supplies its own.
+struct TRecorderParts {
+    platform::FileSystem& Files;
+    platform::Clock& Clock;
+    const platform::LocaleInfo& Locale;
+    TSiteClient& Site; // posts the race reports
+    // The game's folder; known only once the start-up has read the registry.
+    std::function<std::string()> GameDir;
+    std::function<TRecorderSettings()> Settings;
+    // The multi-player flag kept by the online timer.
+    std::function<bool()> OnlineMode;
+    // The build fingerprint every report carries.
+    std::function<std::string()> Rfc;
+    std::function<std::string()> Rfs;
+    std::function<std::string()> ReportPage; // the site's race report page
+    std::function<void(const std::string&)> ShowStatus;
+    // Reports a failure inside a pass the way the window reports any other.
+    std::function<void(std::exception_ptr)> ReportFailure;
+
+    // The recorder timer: whether it runs, and switching it.
+    std::function<bool()> TimerEnabled;
+    std::function<void(bool enabled)> SetTimer;
+    // Setup controls greyed and STOP enabled while recording, and the other way round.
+    std::function<void(bool recording)> SetRecordingControls;
+    // A failed start check: the message box with the text, then the Setup panel with the field to fill in.
+    std::function<void(const std::string& text, TRecorderField field)> RefuseStart;
+    // After the start checks: the Recorder panel when they passed, the Setup panel when not.
+    std::function<void(bool passed)> ShowCheckedPanel;
+    // The site's pages in the recorder's browser: at the start (tournament or member page), at the stop.
+    std::function<void(bool tournament)> ShowStartPage;
+    std::function<void()> ShowStoppedPage;
+    // The site's answer to a posted race: kept as the newest record page (the old one archived) and shown.
+    std::function<void(const std::string& reply)> KeepRecordPage;
+    // The record history read again, and the Records panel shown (a tournament race ends recording).
+    std::function<void()> ReloadRecords;
+    std::function<void()> ShowRecords;
+};
+
+// The recorder: RECORD with its start checks, STOP, and the pass the recorder timer runs every few seconds
+// while recording. A pass looks for the high-score files the game writes at the end of a race, checks them
+// (a second look, freshness, bike class, profile, a quit race), posts the race report with up to three tries
+// and keeps the site's answer as the newest record page; a tournament race stops recording after it.
+class TRecorder {
+  public:
+    // Tries of one race report.
+    static constexpr int PostTries = 3;
+
+    explicit TRecorder(TRecorderParts parts);
+
+    // btnStartRecClick: starts unless already recording and when the checks pass.
+    void StartClicked();
+    // btnStopRecClick: stops while the timer runs; during a pass (timer off) nothing happens.
+    void StopClicked();
+    // tmRecorderTimer: one pass with the timer off. A failure inside is reported, the pass's files are
+    // deleted as after any refused race, and recording goes on.
+    void TimerTick();
+    // CheckRecordSettings: every failing check is shown; true when none failed.
+    bool CheckSettings();
+    void Start();
+    void Stop();
+
+    // The game's high-score files, with the snapshot of those that survived the last deletion pass.
+    THighScoreFiles& HighScores();
+    // The readers of the selected profile and of the bike resource.
+    TProfileData ProfileReaders();
+
+    // Set by a tournament race; the pass's end stops recording.
+    bool AutoStopPending = false;
+    // The last hot-lap time seen: the game writing the same one again means the race was quit.
+    float LastHotLapTime = 0;
+    bool QuitRaceDetected = false;
+
+  private:
+    void Pass();
+    void ProcessRaceFiles(const TFoundRecFiles& found);
+    void PostRaceReport(TRaceReport& report, const std::string& ft, const std::vector<std::string>& gs,
+                        const TProfileData& profile);
+    void CleanUpRecFiles();
+
+    TRecorderParts parts_;
+    THighScoreFiles highScores_;
+};
+
+} // namespace zvr

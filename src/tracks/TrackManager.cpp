@@ -1,0 +1,323 @@
+#include "tracks/TrackManager.h"
+
+#include "net/Base64.h"
+#include "tracks/OnlineUser.h"
+#include "tracks/ReplyLines.h"
+#include "tracks/TrackDatabase.h"
+#include "tracks/TrackEntries.h"
+#include "tracks/TrackInfoLookup.h"
+#include "tracks/TrackObj.h"
+#include "tracks/TrackRebuild.h"
+#include "tracks/TrackSharing.h"
+#include "tracks/TrackTypeFolder.h"
+#include "tracks/TrackWaitDialog.h"
+#include "ui/MessageBox.h"
+
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace zvr {
+
+TTrackManager::TTrackManager(TTrackManagerParts parts) : parts_(std::move(parts)) {}
+
+void TTrackManager::Attach(TTrackPanelView view) {
+    view_ = view;
+}
+
+TBusyScope TTrackManager::Busy() {
+    return TBusyScope(parts_.Screen.Screen, parts_.SetControlsEnabled);
+}
+
+std::optional<std::string> TTrackManager::SiteRequest(const std::string& query) {
+    if (!parts_.Site.Send(query))
+        return std::nullopt;
+    return parts_.Site.Reply();
+}
+
+bool TTrackManager::TypeFolder(std::string& name) {
+    return GetTrackTypeFolder(view_.Type->ItemIndex(), name, parts_.ShowStatus);
+}
+
+TTrackPlaces TTrackManager::Places(const std::string& typeFolder) const {
+    return TTrackPlaces(parts_.AppDir(), parts_.GameDir(), typeFolder);
+}
+
+bool TTrackManager::UpdateTrackRecord(const TTrackRec& rec) {
+    std::string type;
+    if (!TypeFolder(type))
+        return false;
+    return TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).UpdateTrackRecord(rec);
+}
+
+bool TTrackManager::RemoveTrackRecord(const TTrackRec& rec) {
+    std::string type;
+    if (!TypeFolder(type))
+        return false;
+    return TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).RemoveTrackRecord(rec);
+}
+
+void TTrackManager::LoadList() {
+    const std::string type = TrackTypeFolderOf(view_.Type->ItemIndex());
+    if (type.empty())
+        return;
+    parts_.Screen.Screen.Cursor = crHourGlass;
+    view_.List->Items.Clear();
+    Counts = TTrackCounts{};
+
+    const TTrackFilter filter{view_.ShowInstalled->Checked(), view_.ShowBackedUp->Checked(),
+                              view_.ShowDeleted->Checked()};
+    const TTrackListing listing =
+        ListTracks(TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).Read(), filter);
+    Counts = listing.Counts;
+    for (const TTrackListEntry& entry : listing.Entries) {
+        auto track = std::make_unique<TTrackObj>();
+        track->Rec = entry.Rec;
+        view_.List->Items.AddObject(entry.Key, std::move(track));
+    }
+
+    view_.InstalledCount->Caption = std::to_string(Counts.InstalledCount);
+    view_.BackupCount->Caption = std::to_string(Counts.BackupCount);
+    view_.DeletedCount->Caption = std::to_string(Counts.DeletedCount);
+    parts_.Screen.Screen.Cursor = crDefault;
+}
+
+void TTrackManager::Rebuild(bool askSite) {
+    const std::string type = TrackTypeFolderOf(view_.Type->ItemIndex());
+    if (type.empty())
+        return;
+    const TBusyScope busy = Busy();
+
+    TTrackRebuild rebuild(TTrackRebuildParts{
+        parts_.Files,
+        [this](const std::string& trackFile, std::uint32_t crc, std::int32_t& code, char(&name)[101]) {
+            return GetTrackInfo(trackFile, crc, code, name);
+        },
+        [this] { return std::make_unique<TTrackWaitDialog>(parts_.Screen); },
+        [this] { parts_.Screen.Loop().ProcessMessages(); },
+        [this](const std::string& message) { parts_.ShowStatus(message); },
+    });
+    rebuild.Rebuild(Places(type), askSite);
+    LoadList();
+
+    parts_.ShowStatus("Refreshing track list finished");
+}
+
+bool TTrackManager::GetTrackInfo(const std::string& trackFile, std::uint32_t crc, std::int32_t& code,
+                                 char (&name)[101]) {
+    const TTrackMember member = parts_.Member();
+    const TTrackInfoLookup lookup(
+        parts_.Pages().TrackInfo, member.Name, member.Password,
+        [this](const std::string& query) { return SiteRequest(query); },
+        [this](const std::string& message) { parts_.ShowStatus(message); });
+    return lookup.GetTrackInfo(trackFile, crc, code, name);
+}
+
+namespace {
+
+// Moves of a track file overwrite what is at the target, as the game's own folders hold one file per name.
+bool MoveTrackFile(const platform::FileSystem& files, const std::string& source, const std::string& target) {
+    if (files.FileExists(target)) {
+        files.SetArchiveOnly(target);
+        files.DeleteFile(target);
+    }
+    files.SetArchiveOnly(source);
+    return files.MoveFile(source, target);
+}
+
+// What a lookup of "Update Track Data" leaves in the entry. The site answering with a number and name
+// replaces them; a lookup that fails (site out of reach, log-on refused, the site no longer knowing the
+// track) keeps a number and name the track already had, so a passing failure cannot wipe what an earlier
+// lookup found. A track still without a number takes what the lookup left, "N/A" included.
+void StoreLookup(TTrackRec& rec, bool named, std::int32_t code, const char (&name)[101]) {
+    if (!named && rec.TrackCode != -1)
+        return;
+    rec.TrackCode = code;
+    std::memcpy(rec.TrackName, name, sizeof rec.TrackName);
+}
+
+} // namespace
+
+void TTrackManager::OpenOnlineRecords(int raceType) {
+    std::string type;
+    if (!TypeFolder(type))
+        return;
+    for (int index : SelectedTracks(*view_.List)) {
+        const TTrackRec& rec = TrackAt(*view_.List, index)->Rec;
+        // The site has no records page for a track it has not numbered.
+        if (rec.TrackCode == -1)
+            continue;
+        parts_.Shell.Open(parts_.Pages().TrackRecords + "?TRACKTYPE=" + type + "&RACETYPE=" +
+                          std::to_string(raceType) + "&SELTRACK=" + std::to_string(rec.TrackCode));
+    }
+}
+
+void TTrackManager::MoveTracks() {
+    std::string type;
+    if (!TypeFolder(type))
+        return;
+    const TTrackPlaces places = Places(type);
+    for (int index : SelectedTracks(*view_.List)) {
+        const TTrackRec& rec = TrackAt(*view_.List, index)->Rec;
+        const std::string installed = places.InstalledTrackFile(GetTrackFile(rec));
+        const std::string backedUp = places.BackedUpTrackFile(GetTrackFile(rec));
+        bool moved = true;
+        if (rec.TrackStatus == tsInstalled)
+            moved = MoveTrackFile(parts_.Files, installed, backedUp);
+        else if (rec.TrackStatus == tsBackedUp)
+            moved = MoveTrackFile(parts_.Files, backedUp, installed);
+        if (!moved)
+            parts_.ShowStatus("Unable to move track");
+    }
+    Rebuild(false);
+}
+
+void TTrackManager::DeleteTracks() {
+    std::string type;
+    if (!TypeFolder(type))
+        return;
+    if (view_.List->SelCount() == 0)
+        return;
+    const int answer =
+        parts_.Screen.MessageBox("Would you like to keep the deleted track records in the database?",
+                                 "Delete tracks", MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer != IDYES && answer != IDNO)
+        return;
+
+    const TTrackPlaces places = Places(type);
+    const std::vector<int> selected = SelectedTracks(*view_.List);
+    for (int index : selected) {
+        const TTrackRec& rec = TrackAt(*view_.List, index)->Rec;
+        const std::string file = rec.TrackStatus == tsBackedUp ? places.BackedUpTrackFile(GetTrackFile(rec))
+                                                               : places.InstalledTrackFile(GetTrackFile(rec));
+        if (parts_.Files.FileExists(file)) {
+            parts_.Files.SetArchiveOnly(file);
+            parts_.Files.DeleteFile(file);
+        }
+    }
+    if (answer == IDNO)
+        for (int index : selected)
+            RemoveTrackRecord(TrackAt(*view_.List, index)->Rec);
+    Rebuild(false);
+}
+
+void TTrackManager::UpdateTrackData() {
+    if (view_.List->SelCount() == 0)
+        return;
+    const TBusyScope busy = Busy();
+    {
+        TTrackWaitDialog dialog(parts_.Screen);
+        // Entries are looked up afresh after every pass of the loop: nothing here holds on to one across it.
+        for (int index = 0; index < view_.List->Items.Count(); ++index) {
+            const TTrackRec& shown = TrackAt(*view_.List, index)->Rec;
+            dialog.SetTitle(GetTrackName(shown) + " [" + GetTrackFile(shown) + "]");
+            parts_.Screen.Loop().ProcessMessages();
+            TTrackObj* track = TrackAt(*view_.List, index);
+            if (track == nullptr || !view_.List->Selected(index))
+                continue;
+            dialog.SetDetail("Retrieving track info ...");
+            std::int32_t code = -1;
+            char name[101] = {};
+            const bool named = GetTrackInfo(GetTrackFile(track->Rec), track->Rec.TrackCrc, code, name);
+            if ((track = TrackAt(*view_.List, index)) != nullptr)
+                StoreLookup(track->Rec, named, code, name);
+        }
+    }
+    for (int index : SelectedTracks(*view_.List))
+        if (!UpdateTrackRecord(TrackAt(*view_.List, index)->Rec))
+            parts_.ShowStatus("Unable to update the track database");
+    Rebuild(false);
+}
+
+namespace {
+
+// The numbers of the common-tracks answer, every line read before any entry is marked, so that a damaged
+// answer leaves the list as it was.
+std::vector<std::int32_t> CommonTrackCodes(const std::vector<std::string>& lines) {
+    std::vector<std::int32_t> codes;
+    codes.reserve(lines.size());
+    for (const std::string& line : lines)
+        codes.push_back(ParseCommonTrackLine(line));
+    return codes;
+}
+
+} // namespace
+
+void TTrackManager::PublishTracks() {
+    const TBusyScope busy = Busy();
+    parts_.ShowStatus("Publishing your track list and retrieving active members");
+
+    ClearCommonMarks(*view_.List);
+    // Always the national tracks, whichever type the panel shows: those are the ones members race together.
+    const std::string trackList =
+        PublishedTrackList(TTrackDatabase(parts_.Files, Places("NATIONAL").DatabaseFile()).Read());
+    const std::string query = parts_.Pages().TrackList + "?NM=" + EncodeBase64(parts_.Member().Name) +
+                              "&PW=" + EncodeBase64(parts_.Member().Password) +
+                              "&TI=" + EncodeBase64(trackList);
+    view_.Members->Items.Clear();
+
+    const std::optional<std::string> answer = SiteRequest(query);
+    if (!answer) {
+        parts_.ShowStatus("Unable to post tracks to site");
+    } else {
+        const std::vector<std::string> lines = SplitReplyLines(*answer);
+        parts_.ShowStatus(std::to_string(lines.size()) + " active members found");
+        AddActiveMembers(lines, [this](std::unique_ptr<TOnlineUser> member) {
+            std::string name = member->MemberName;
+            view_.Members->Items.AddObject(std::move(name), std::move(member));
+        });
+    }
+}
+
+void TTrackManager::FindCommonTracks() {
+    std::string type;
+    if (!TypeFolder(type))
+        return;
+    Rebuild(false);
+
+    std::vector<std::int32_t> memberIds;
+    for (int index = 0; index < view_.Members->Items.Count(); ++index)
+        if (view_.Members->Checked(index))
+            if (const TOnlineUser* member = view_.Members->Items.ObjectAs<TOnlineUser>(index))
+                memberIds.push_back(member->MemberId);
+    if (memberIds.empty()) {
+        parts_.ShowStatus("Must select check at least one member");
+        return;
+    }
+
+    parts_.ShowStatus("Retrieving common track list");
+    const TBusyScope busy = Busy();
+    ClearCommonMarks(*view_.List);
+
+    const std::string query = parts_.Pages().CommonTracks + "?NM=" + EncodeBase64(parts_.Member().Name) +
+                              "&PW=" + EncodeBase64(parts_.Member().Password) + "&TT=" + EncodeBase64(type) +
+                              "&CTM=" + EncodeBase64(CommonMemberList(memberIds));
+    const std::optional<std::string> answer = SiteRequest(query);
+    if (!answer) {
+        parts_.ShowStatus("Unable to retrieve common tracks");
+    } else if (answer->empty()) {
+        parts_.ShowStatus("No common tracks were found");
+    } else {
+        const std::vector<std::string> lines = SplitReplyLines(*answer);
+        parts_.ShowStatus(std::to_string(lines.size()) + " common tracks were found");
+        const std::vector<std::int32_t> codes = CommonTrackCodes(lines);
+        for (std::int32_t code : codes) {
+            // -1 is how the database marks a track the site has not numbered, never a track of the site's.
+            if (code == -1)
+                continue;
+            for (int index = 0; index < view_.List->Items.Count(); ++index) {
+                TTrackObj* track = TrackAt(*view_.List, index);
+                if (track == nullptr || track->Rec.TrackCode != code)
+                    continue;
+                track->Common = 1;
+                if (track->Rec.TrackStatus == tsInstalled)
+                    view_.List->Items.SetString(index, CommonTrackSortKey(track->Rec));
+            }
+        }
+        view_.List->Repaint();
+    }
+
+    view_.List->Sort();
+}
+
+} // namespace zvr

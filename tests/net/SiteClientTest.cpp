@@ -1,0 +1,228 @@
+#include "net/SiteClient.h"
+#include "support/SockTestServer.h"
+#include "net/Base64.h"
+#include "platform/EventLoop.h"
+#include "platform/FileSystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zvr {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HttpReply;
+using test::ServerReply;
+using test::SockTestServer;
+using ::testing::ElementsAre;
+
+// Counts the pauses instead of waiting them out.
+class PauseCounter : public platform::Clock {
+  public:
+    double Now() const override { return 45000.5; }
+    void Sleep(unsigned ms) override { pauses.push_back(ms); }
+    std::vector<unsigned> pauses;
+};
+
+class ProgressLog : public TPostingProgress {
+  public:
+    explicit ProgressLog(std::vector<std::string>& log) : log_(log) {}
+    ~ProgressLog() override { log_.push_back("closed"); }
+    void ShowTry(int attempt) override { log_.push_back("try " + std::to_string(attempt)); }
+
+  private:
+    std::vector<std::string>& log_;
+};
+
+ServerReply Answer(const std::string& body) {
+    return ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, body)}};
+}
+
+// A port nothing listens on: taken from the system, then let go.
+std::string DeadUrl(const std::string& path) {
+    std::uint16_t port = 0;
+    {
+        SockTestServer probe({Answer("")});
+        port = probe.Port();
+    }
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+// The client over a private temporary and current folder (the reply header lands there), a real loop and
+// a real HTTP client; the window's parts are recorded.
+class SiteClientTest : public ::testing::Test {
+  protected:
+    SiteClientTest() {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() / ("zvr-site-client-" + std::to_string(rd()));
+        fs::create_directories(dir_ / "tmp");
+        previous_ = fs::current_path();
+        fs::current_path(dir_);
+        if (const char* old = std::getenv("TMPDIR")) {
+            savedTmp_ = old;
+        }
+        ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+    }
+    ~SiteClientTest() override {
+        if (savedTmp_.empty()) {
+            ::unsetenv("TMPDIR");
+        } else {
+            ::setenv("TMPDIR", savedTmp_.c_str(), 1);
+        }
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+
+    TSiteClientParts Parts() {
+        return TSiteClientParts{
+            .Files = files_,
+            .Clock = clock_,
+            .Loop = loop_,
+            .Http = http_,
+            .TimeOut = [this] { return timeOut_; },
+            .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+            .OpenPostingProgress = [this]() -> std::unique_ptr<TPostingProgress> {
+                if (!showProgress_) {
+                    return nullptr;
+                }
+                return std::make_unique<ProgressLog>(progress_);
+            },
+            .PageFields = [this] { return fields_; },
+            .Navigate =
+                [this](const std::string& url) {
+                    if (navigateFails_) {
+                        throw std::runtime_error("no browser");
+                    }
+                    shown_.push_back(url);
+                },
+        };
+    }
+
+    std::size_t TempFiles() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / "tmp"), {}));
+    }
+
+    fs::path dir_;
+    fs::path previous_;
+    std::string savedTmp_;
+    platform::FileSystem files_{platform::PathMap(fs::temp_directory_path())};
+    PauseCounter clock_;
+    platform::EventLoop loop_;
+    THttpClient http_{loop_};
+    int timeOut_ = 5000;
+    bool showProgress_ = false;
+    bool navigateFails_ = false;
+    TSitePageFields fields_{"Rider One", "secret", "T42", "1A2B3C4D", "123456", "v2.0"};
+    std::vector<std::string> status_;
+    std::vector<std::string> progress_;
+    std::vector<std::string> shown_;
+    TSiteClient client_{Parts()};
+};
+
+TEST_F(SiteClientTest, SendPostsTheBodyAfterTheMarkAndKeepsTheReply) {
+    SockTestServer server({Answer("<html>posted</html>")});
+    ASSERT_TRUE(client_.Send(server.Url("/zvr/report?NM=YWxpY2U=&PW=eA==")));
+    EXPECT_EQ(client_.Reply(), "<html>posted</html>");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_THAT(server.Requests()[0], ::testing::StartsWith("POST /zvr/report HTTP/1.0\r\n"));
+    EXPECT_THAT(server.Requests()[0], ::testing::EndsWith("\r\n\r\nNM=YWxpY2U=&PW=eA=="));
+    EXPECT_EQ(TempFiles(), 0u);
+    EXPECT_TRUE(fs::exists(dir_ / "Head.txt"));
+}
+
+TEST_F(SiteClientTest, OneRequestAtATime) {
+    SockTestServer server({Answer("outer reply")});
+    std::vector<bool> nested;
+    http_.OnAboutToSend = [&](TSockClient&) {
+        if (nested.empty()) {
+            nested.push_back(client_.Send(server.Url("/zvr/track-info?NM=Ym9i")));
+        }
+    };
+    EXPECT_TRUE(client_.Send(server.Url("/zvr/report?NM=YWxpY2U=")));
+    EXPECT_THAT(nested, ElementsAre(false));
+    EXPECT_EQ(server.Connections(), 1u);
+    EXPECT_EQ(client_.Reply(), "outer reply");
+    // The flag goes with the request: the next one runs.
+    http_.OnAboutToSend = nullptr;
+    EXPECT_TRUE(client_.Send(server.Url("/zvr/report?NM=Ym9i")));
+}
+
+TEST_F(SiteClientTest, SilentSiteFailsWithinTheBoundReadAtEachRequest) {
+    SockTestServer silent({ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Hold}});
+    timeOut_ = 200;
+    EXPECT_FALSE(client_.Send(silent.Url("/zvr/report?NM=Ym9i")));
+    EXPECT_EQ(TempFiles(), 0u);
+}
+
+TEST_F(SiteClientTest, PostWithTriesPausesBetweenTriesAndAnnouncesEach) {
+    const std::string dead = DeadUrl("/zvr/report?NM=Ym9i");
+    const std::string posting = SiteMessageText(SiteMessage::PostingTry);
+    struct Case {
+        int tries;
+        bool progress;
+        std::vector<std::string> shownTries;
+    };
+    for (const Case& c : {Case{1, false, {}}, Case{3, true, {"try 1", "try 2", "try 3", "closed"}},
+                          Case{0, true, {"try 1", "closed"}}}) {
+        SCOPED_TRACE(c.tries);
+        status_.clear();
+        progress_.clear();
+        clock_.pauses.clear();
+        showProgress_ = c.progress;
+        EXPECT_FALSE(client_.PostWithTries(dead, c.tries));
+        const int made = std::max(c.tries, 1);
+        EXPECT_EQ(clock_.pauses, std::vector<unsigned>(made - 1, kPostTryPause));
+        std::vector<std::string> announced;
+        for (int n = 1; n <= made; ++n) {
+            announced.push_back(posting + std::to_string(n));
+        }
+        EXPECT_EQ(status_, announced);
+        EXPECT_EQ(progress_, c.shownTries);
+    }
+}
+
+TEST_F(SiteClientTest, PostWithTriesStopsAtTheFirstAnswer) {
+    SockTestServer server({Answer("<html>your lap</html>")});
+    showProgress_ = true;
+    EXPECT_TRUE(client_.PostWithTries(server.Url("/zvr/report?NM=YWxpY2U="), 3));
+    EXPECT_EQ(server.Connections(), 1u);
+    EXPECT_TRUE(clock_.pauses.empty());
+    EXPECT_EQ(progress_, (std::vector<std::string>{"try 1", "closed"}));
+    EXPECT_EQ(client_.Reply(), "<html>your lap</html>");
+}
+
+TEST_F(SiteClientTest, PagesCarryTheMemberAndTheBuildAndOnlyTheTournamentPageTheCode) {
+    const std::string common = "?NM=" + EncodeBase64("Rider One") + "&PW=" + EncodeBase64("secret");
+    const std::string build =
+        "&RFC=" + EncodeBase64("1A2B3C4D") + "&RFS=" + EncodeBase64("123456") + "&RV=" + EncodeBase64("v2.0");
+    client_.ShowMemberInfo("http://site/member");
+    client_.ShowTournamentInfo("http://site/tournament");
+    client_.ShowRecordingStopped("http://site/stopped");
+    EXPECT_THAT(shown_, ElementsAre("http://site/member" + common + build,
+                                    "http://site/tournament" + common + "&TC=" + EncodeBase64("T42") + build,
+                                    "http://site/stopped" + common + build));
+    EXPECT_THAT(status_, ElementsAre(SiteMessageText(SiteMessage::LoadingMemberPage),
+                                     SiteMessageText(SiteMessage::LoadingTournamentPage)));
+}
+
+TEST_F(SiteClientTest, PageThatCannotBeShownIsReported) {
+    navigateFails_ = true;
+    client_.ShowMemberInfo("http://site/member");
+    client_.ShowTournamentInfo("http://site/tournament");
+    client_.ShowRecordingStopped("http://site/stopped");
+    EXPECT_THAT(status_, ElementsAre(SiteMessageText(SiteMessage::LoadingMemberPage),
+                                     SiteMessageText(SiteMessage::MemberPageFailed),
+                                     SiteMessageText(SiteMessage::LoadingTournamentPage),
+                                     SiteMessageText(SiteMessage::TournamentPageFailed),
+                                     SiteMessageText(SiteMessage::MemberPageFailed)));
+}
+
+} // namespace
+} // namespace zvr

@@ -1,0 +1,248 @@
+#include "recorder/Recorder.h"
+#include "support/GamePrefix.h"
+#include "support/SockTestServer.h"
+#include "net/UrlCodec.h"
+#include "platform/EventLoop.h"
+#include "recorder/RecorderCycleMessages.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zvr {
+namespace {
+
+namespace fs = std::filesystem;
+using test::GamePrefix;
+using test::HttpReply;
+using test::ServerReply;
+using test::SockTestServer;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class HandClock : public platform::Clock {
+  public:
+    double Now() const override { return now; }
+    void Sleep(unsigned ms) override { slept.push_back(ms); }
+    double now = 45366.5;
+    std::vector<unsigned> slept;
+};
+
+// The recorder over a game prefix with the profile Speedy (a 250 bike) and the NATIONAL track TRACK, a
+// scripted league site on a free loopback port, and the window's parts recorded as a log of events.
+class RecorderPassTest : public ::testing::Test {
+  protected:
+    RecorderPassTest() {
+        std::vector<std::uint8_t> profile(4756);
+        test::PutInt32(profile, 2328, 250);
+        test::PutInt32(profile, 2420, 250);
+        game_.Write("UI/PROFILE/Speedy/Speedy.prf", profile);
+        game_.Write("mcm2.exe", {'M', 'Z'});
+        game_.Write("TERAFORM/NATIONAL/TRACK.ENV", {'t', 'e', 'r', 'r', 'a', 'i', 'n'});
+        game_.Write("RES/BIKE.RES", {0});
+        std::random_device random;
+        cwd_ = fs::temp_directory_path() / ("zvr-recorder-cwd-" + std::to_string(random()));
+        fs::create_directories(cwd_);
+        previous_ = fs::current_path();
+        fs::current_path(cwd_);
+    }
+    ~RecorderPassTest() override {
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(cwd_, ignored);
+    }
+
+    void HighScore(const std::string& name, const std::vector<TRecEntry>& rows) {
+        game_.Write("TERAFORM/NATIONAL/" + name, test::HighScoreBytes(rows));
+        ASSERT_TRUE(files_.SetFileAge(game_.Host("TERAFORM/NATIONAL/" + name).string(), clock_.now));
+    }
+    bool HighScoresLeft() const {
+        for (const fs::directory_entry& entry : fs::directory_iterator(game_.Host("TERAFORM/NATIONAL"))) {
+            if (entry.path().extension().string().starts_with(".hs")) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Logged(const std::string& event) const {
+        return std::find(log_.begin(), log_.end(), event) != log_.end();
+    }
+    void Post(const std::string& reply) {
+        site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
+            ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, reply)}}});
+    }
+
+    TRecorderParts Parts() {
+        auto event = [this](std::string text) { log_.push_back(std::move(text)); };
+        return TRecorderParts{
+            .Files = files_,
+            .Clock = clock_,
+            .Locale = locale_,
+            .Site = siteClient_,
+            .GameDir = [] { return GamePrefix::GameDir(); },
+            .Settings = [this] { return settings_; },
+            .OnlineMode = [] { return false; },
+            .Rfc = [] { return std::string("0BADF00D"); },
+            .Rfs = [] { return std::string("4096"); },
+            .ReportPage =
+                [this] { return site_ ? site_->Url("/report") : std::string("http://127.0.0.1:1/report"); },
+            .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+            .ReportFailure = [event](std::exception_ptr) { event("failure reported"); },
+            .TimerEnabled = [this] { return timer_; },
+            .SetTimer = [this](bool on) { timer_ = on; },
+            .SetRecordingControls = [event](bool on) { event(on ? "controls recording" : "controls idle"); },
+            .RefuseStart =
+                [event](const std::string& text, TRecorderField field) {
+                    event(text + (field == TRecorderField::Profile ? " -> profile" : " -> password"));
+                },
+            .ShowCheckedPanel = [event](bool passed) { event(passed ? "recorder panel" : "setup panel"); },
+            .ShowStartPage =
+                [event](bool tournament) { event(tournament ? "tournament page" : "member page"); },
+            .ShowStoppedPage = [event] { event("stopped page"); },
+            .KeepRecordPage = [event](const std::string& reply) { event("kept " + reply); },
+            .ReloadRecords = [event] { event("records reloaded"); },
+            .ShowRecords = [event] { event("records panel"); },
+        };
+    }
+
+    GamePrefix game_;
+    platform::FileSystem files_{platform::PathMap(game_.Root())};
+    HandClock clock_;
+    platform::LocaleInfo locale_;
+    platform::EventLoop loop_;
+    THttpClient http_{loop_};
+    std::vector<std::string> status_;
+    TSiteClient siteClient_{TSiteClientParts{
+        .Files = files_,
+        .Clock = clock_,
+        .Loop = loop_,
+        .Http = http_,
+        .TimeOut = [] { return 5000; },
+        .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+        .OpenPostingProgress = [] { return nullptr; },
+        .PageFields = [] { return TSitePageFields{}; },
+        .Navigate = [](const std::string&) {},
+    }};
+    std::unique_ptr<SockTestServer> site_;
+    TRecorderSettings settings_{"Speedy", "Speedy", "secret", "", "v2"};
+    bool timer_ = false;
+    std::vector<std::string> log_;
+    fs::path cwd_;
+    fs::path previous_;
+    TRecorder recorder_{Parts()};
+};
+
+TEST_F(RecorderPassTest, StartChecksShowEveryMissingValue) {
+    struct Case {
+        std::optional<std::string> profile;
+        std::string password;
+        std::vector<std::string> events;
+    };
+    const std::string noProfile = MessageText(CycleMessage::ProfileRequired) + " -> profile";
+    const std::string noPassword = MessageText(CycleMessage::PasswordRequired) + " -> password";
+    for (const Case& c : {Case{std::nullopt, "secret", {noProfile, "setup panel"}},
+                          Case{"Speedy", "", {noPassword, "setup panel"}},
+                          Case{std::nullopt, "", {noProfile, noPassword, "setup panel"}}}) {
+        log_.clear();
+        settings_.SelectedProfile = c.profile;
+        settings_.Password = c.password;
+        recorder_.StartClicked();
+        EXPECT_EQ(log_, c.events);
+        EXPECT_FALSE(timer_);
+    }
+}
+
+TEST_F(RecorderPassTest, StartShowsThePageOfTheRaceKindAndStopUndoesIt) {
+    for (const std::string& code : {std::string(), std::string("T42")}) {
+        log_.clear();
+        settings_.TourCode = code;
+        recorder_.StartClicked();
+        EXPECT_TRUE(timer_);
+        EXPECT_EQ(log_, (std::vector<std::string>{"recorder panel",
+                                                  code.empty() ? "member page" : "tournament page",
+                                                  "controls recording"}));
+        // A second click while recording does nothing.
+        recorder_.StartClicked();
+        EXPECT_EQ(log_.size(), 3u);
+        recorder_.StopClicked();
+        EXPECT_FALSE(timer_);
+        EXPECT_EQ(log_.back(), "controls idle");
+        EXPECT_EQ(status_.back(), MessageText(CycleMessage::RecordingStopped));
+    }
+}
+
+TEST_F(RecorderPassTest, FreshRaceIsPostedOnceAndItsAnswerKept) {
+    Post("<html>65.43 on TRACK</html>");
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"Alice", 70.5f}, {"SPEEDY", 65.43f}});
+    recorder_.TimerTick();
+
+    ASSERT_EQ(site_->Requests().size(), 1u);
+    const std::string request = site_->Requests()[0];
+    EXPECT_THAT(request, ::testing::StartsWith("POST /report HTTP/1.0\r\n"));
+    EXPECT_THAT(request, HasSubstr("NM=U1BFRURZ&PW=c2VjcmV0&BK=MjUw&TN=VFJBQ0s="));
+    EXPECT_THAT(clock_.slept, ElementsAre(1000u));
+    EXPECT_TRUE(Logged("kept <html>65.43 on TRACK</html>"));
+    EXPECT_TRUE(Logged("records reloaded"));
+    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::PostSucceeded)));
+    EXPECT_FALSE(HighScoresLeft());
+    EXPECT_TRUE(timer_);
+    EXPECT_FLOAT_EQ(recorder_.LastHotLapTime, 65.43f);
+
+    // The game writing the same hot lap again means the race was quit: nothing is posted.
+    HighScore("TRACK.hs1", {{"SPEEDY", 65.43f}});
+    recorder_.TimerTick();
+    EXPECT_EQ(site_->Requests().size(), 1u);
+    EXPECT_TRUE(recorder_.QuitRaceDetected);
+    EXPECT_THAT(status_, Contains(std::string(QuitRaceText)));
+}
+
+TEST_F(RecorderPassTest, TournamentRaceStopsRecordingAndShowsTheRecords) {
+    Post("<html>tournament lap</html>");
+    settings_.TourCode = "T42";
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    recorder_.TimerTick();
+    EXPECT_TRUE(recorder_.AutoStopPending);
+    EXPECT_FALSE(timer_);
+    EXPECT_TRUE(Logged("records panel"));
+    EXPECT_EQ(log_.back(), "controls idle");
+    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::AutoStop)));
+}
+
+TEST_F(RecorderPassTest, FailedPostIsReportedAndRecordingGoesOn) {
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    recorder_.TimerTick();
+    EXPECT_THAT(clock_.slept, ElementsAre(1000u, kPostTryPause, kPostTryPause));
+    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::PostFailed)));
+    EXPECT_FALSE(
+        std::any_of(log_.begin(), log_.end(), [](const std::string& e) { return e.starts_with("kept"); }));
+    EXPECT_FALSE(HighScoresLeft());
+    EXPECT_TRUE(timer_);
+}
+
+TEST_F(RecorderPassTest, FailureInsideAPassIsReportedItsFilesGoAndRecordingGoesOn) {
+    recorder_.StartClicked();
+    // Its kind cannot be read from a name with a second dot, which ends the pass with a failure.
+    HighScore("TR.ACK.hs1", {{"SPEEDY", 61.0f}});
+    recorder_.TimerTick();
+    EXPECT_TRUE(Logged("failure reported"));
+    EXPECT_FALSE(HighScoresLeft());
+    EXPECT_TRUE(timer_);
+    // The next race is recorded as usual.
+    Post("<html>next</html>");
+    HighScore("TRACK.hs1", {{"SPEEDY", 66.0f}});
+    recorder_.TimerTick();
+    EXPECT_TRUE(Logged("kept <html>next</html>"));
+}
+
+} // namespace
+} // namespace zvr

@@ -1,0 +1,233 @@
+#include "records/RecordHistory.h"
+#include "records/RecordHistoryMessages.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zvr {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+class FixedClock : public platform::Clock {
+  public:
+    double Now() const override { return 45366.5; }
+    void Sleep(unsigned) override {}
+};
+
+// The history over real pages in C:\ZVR of a throw-away prefix; what it shows is recorded.
+class RecordHistoryTest : public ::testing::Test {
+  protected:
+    RecordHistoryTest() { fs::create_directories(Host("")); }
+    ~RecordHistoryTest() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path Host(const std::string& name) const { return root_ / "drive_c" / "ZVR" / name; }
+    void Page(const std::string& name, const std::string& text = "<html></html>") const {
+        std::ofstream(Host(name), std::ios::binary) << text;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Host(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::set<std::string> Folder() const {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Host(""))) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+    // The counter and the page, as the panel shows them.
+    std::string Shown() const { return counter_ + " " + (shown_.empty() ? "" : shown_.back()); }
+
+    TRecordHistoryParts Parts() {
+        return TRecordHistoryParts{
+            .Files = files_,
+            .Clock = clock_,
+            .Locale = locale_,
+            .Folder = [] { return std::string("C:\\ZVR"); },
+            .PageName = [] { return std::string("zvrrecords.htm"); },
+            .KeepLimit = [this] { return keep_(); },
+            .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+            .SetCounter = [this](const std::string& counter) { counter_ = counter; },
+            .Navigate = [this](const std::string& path) { shown_.push_back(path); },
+            .ShowBrowser = [this](bool shown) { browser_ = shown; },
+            .Confirm =
+                [this](const std::string& question) {
+                    questions_.push_back(question);
+                    if (duringQuestion_) {
+                        duringQuestion_();
+                    }
+                    return answer_;
+                },
+        };
+    }
+
+    fs::path root_ = fs::temp_directory_path() / ("zvr-records-" + std::to_string(std::random_device()()));
+    platform::FileSystem files_{platform::PathMap(root_)};
+    FixedClock clock_;
+    platform::LocaleInfo locale_;
+    std::function<std::optional<std::int32_t>()> keep_ = [] { return std::nullopt; };
+    std::vector<std::string> status_;
+    std::string counter_;
+    std::vector<std::string> shown_;
+    std::optional<bool> browser_;
+    std::vector<std::string> questions_;
+    bool answer_ = true;
+    std::function<void()> duringQuestion_;
+    TRecordHistory history_{Parts()};
+};
+
+const std::vector<std::string> kPages = {"zvrrecords-45001.htm", "zvrrecords-45366.25.htm",
+                                         "zvrrecords-45366.5.htm", "zvrrecords.htm"};
+
+TEST_F(RecordHistoryTest, LoadListsInBrowsingOrderAndShowsTheNewest) {
+    // Written newest first, and a midnight stamp that sorts wrong as text.
+    for (auto name = kPages.rbegin(); name != kPages.rend(); ++name) {
+        Page(*name);
+    }
+    history_.Load();
+    EXPECT_EQ(history_.Pages(), kPages);
+    EXPECT_EQ(history_.Index(), 3);
+    EXPECT_EQ(Shown(), "4 of 4 C:\\ZVR\\zvrrecords.htm");
+    EXPECT_EQ(browser_, true);
+}
+
+TEST_F(RecordHistoryTest, EmptyFolderHidesTheBrowser) {
+    history_.Load();
+    EXPECT_TRUE(history_.Pages().empty());
+    EXPECT_EQ(counter_, "0 of 0");
+    EXPECT_EQ(browser_, false);
+    EXPECT_TRUE(shown_.empty());
+    // Browsing and deleting an empty history does nothing.
+    history_.Next();
+    history_.Oldest();
+    history_.DeleteShown();
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(questions_.empty());
+}
+
+TEST_F(RecordHistoryTest, LoadPrunesTheOldestToTheLimit) {
+    for (const std::string& name : kPages) {
+        Page(name);
+    }
+    keep_ = [] { return 2; };
+    history_.Load();
+    EXPECT_THAT(history_.Pages(), ElementsAre(kPages[2], kPages[3]));
+    EXPECT_EQ(Folder(), (std::set<std::string>{kPages[2], kPages[3]}));
+    EXPECT_EQ(Shown(), "2 of 2 C:\\ZVR\\zvrrecords.htm");
+}
+
+TEST_F(RecordHistoryTest, LimitThatIsNoNumberLeavesTheHistoryAsItWas) {
+    Page(kPages[0]);
+    history_.Load();
+    Page(kPages[3]);
+    keep_ = []() -> std::optional<std::int32_t> {
+        throw std::invalid_argument("'x' is not a valid integer value");
+    };
+    EXPECT_THROW(history_.Load(), std::invalid_argument);
+    EXPECT_THAT(history_.Pages(), ElementsAre(kPages[0]));
+    EXPECT_EQ(Folder(), (std::set<std::string>{kPages[0], kPages[3]}));
+}
+
+TEST_F(RecordHistoryTest, BrowsingStopsAtBothEnds) {
+    for (const std::string& name : kPages) {
+        Page(name);
+    }
+    history_.Load();
+    struct Step {
+        void (TRecordHistory::*move)();
+        std::int32_t index;
+    };
+    for (const Step& step : {Step{&TRecordHistory::Next, 3}, Step{&TRecordHistory::Previous, 2},
+                             Step{&TRecordHistory::Oldest, 0}, Step{&TRecordHistory::Previous, 0},
+                             Step{&TRecordHistory::Next, 1}, Step{&TRecordHistory::Newest, 3}}) {
+        (history_.*step.move)();
+        EXPECT_EQ(history_.Index(), step.index);
+        EXPECT_EQ(Shown(), std::to_string(step.index + 1) + " of 4 C:\\ZVR\\" + kPages[step.index]);
+    }
+}
+
+TEST_F(RecordHistoryTest, DeleteAsksThenShowsThePageThatFollowed) {
+    for (const std::string& name : kPages) {
+        Page(name);
+    }
+    history_.Load();
+    history_.Oldest();
+    history_.Next();
+
+    answer_ = false;
+    history_.DeleteShown();
+    EXPECT_EQ(Folder().size(), 4u);
+
+    answer_ = true;
+    history_.DeleteShown();
+    ASSERT_EQ(questions_.size(), 2u);
+    EXPECT_THAT(questions_[1], ::testing::StartsWith("Delete current record?"));
+    EXPECT_THAT(history_.Pages(), ElementsAre(kPages[0], kPages[2], kPages[3]));
+    EXPECT_EQ(Shown(), "2 of 3 C:\\ZVR\\" + kPages[2]);
+
+    // The newest goes: the new newest is shown.
+    history_.Newest();
+    history_.DeleteShown();
+    EXPECT_EQ(Shown(), "2 of 2 C:\\ZVR\\" + kPages[2]);
+}
+
+TEST_F(RecordHistoryTest, DeleteRemovesTheConfirmedPageEvenWhenTheHistoryChangedMeanwhile) {
+    Page(kPages[0]);
+    Page(kPages[3]);
+    history_.Load();
+    history_.Oldest();
+    // A race is posted while the question is open: the record page is archived and a new one written.
+    duringQuestion_ = [this] {
+        fs::rename(Host(kPages[3]), Host(kPages[2]));
+        Page(kPages[3]);
+        history_.Load();
+    };
+    history_.DeleteShown();
+    EXPECT_EQ(Folder(), (std::set<std::string>{kPages[2], kPages[3]}));
+}
+
+TEST_F(RecordHistoryTest, ThePostedAnswerIsArchivedThenWrittenWhole) {
+    Page("zvrrecords.htm", "old answer");
+    history_.ArchivePage();
+    const std::string answer(70000, 'x');
+    EXPECT_TRUE(history_.WritePage(history_.PagePath(), answer));
+    EXPECT_EQ(Folder(), (std::set<std::string>{"zvrrecords-45366.5.htm", "zvrrecords.htm"}));
+    EXPECT_EQ(Read("zvrrecords-45366.5.htm"), "old answer");
+    EXPECT_EQ(Read("zvrrecords.htm"), answer);
+    EXPECT_TRUE(status_.empty());
+    // Without a record page there is nothing to archive.
+    fs::remove(Host("zvrrecords.htm"));
+    history_.ArchivePage();
+    EXPECT_EQ(Folder(), (std::set<std::string>{"zvrrecords-45366.5.htm"}));
+}
+
+TEST_F(RecordHistoryTest, FailuresAreReportedWithThePath) {
+    const std::string unwritable = "C:\\ZVR\\missing\\zvrrecords.htm";
+    EXPECT_FALSE(history_.WritePage(unwritable, "answer"));
+    // An archived name already taken by a folder: the record page cannot move there.
+    Page("zvrrecords.htm", "kept");
+    fs::create_directory(Host("zvrrecords-45366.5.htm"));
+    fs::create_directory(Host("zvrrecords-45366.5.htm") / "inside");
+    history_.ArchivePage();
+    EXPECT_THAT(status_, ElementsAre(MessageText(RecordHistoryMessage::PageNotWritten) + unwritable,
+                                     MessageText(RecordHistoryMessage::PageNotMoved) + history_.PagePath()));
+    EXPECT_EQ(Read("zvrrecords.htm"), "kept");
+}
+
+} // namespace
+} // namespace zvr
