@@ -61,10 +61,10 @@ class RecorderPassTest : public ::testing::Test {
 
     void HighScore(const std::string& name, const std::vector<TRecEntry>& rows) {
         game_.Write("TERAFORM/NATIONAL/" + name, test::HighScoreBytes(rows));
-        ASSERT_TRUE(files_.SetFileAge(game_.Host("TERAFORM/NATIONAL/" + name).string(), clock_.now));
+        ASSERT_TRUE(files_.SetFileAge(game_.Game("TERAFORM/NATIONAL/" + name).string(), clock_.now));
     }
     bool HighScoresLeft() const {
-        for (const fs::directory_entry& entry : fs::directory_iterator(game_.Host("TERAFORM/NATIONAL"))) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(game_.Game("TERAFORM/NATIONAL"))) {
             if (entry.path().extension().string().starts_with(".hs")) {
                 return true;
             }
@@ -113,7 +113,7 @@ class RecorderPassTest : public ::testing::Test {
     }
 
     GamePrefix game_;
-    platform::FileSystem files_{platform::PathMap(game_.Root())};
+    platform::FileSystem files_{platform::PathMap(game_.Prefix())};
     HandClock clock_;
     platform::LocaleInfo locale_;
     platform::EventLoop loop_;

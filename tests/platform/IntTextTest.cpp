@@ -1,4 +1,4 @@
-#include "app/IntText.h"
+#include "platform/IntText.h"
 
 #include <gtest/gtest.h>
 
