@@ -79,6 +79,9 @@ class WebServerTest : public ::testing::Test {
         std::ofstream(base / "app" / "rec.htm") << "<p>newest record</p>";
         std::ofstream(base / "app" / "ZVRMCM2R.INI") << "[Setup]\nPassword=c2VjcmV0\n";
         std::ofstream(base / "outside" / "secret.htm") << "outside secret";
+        std::ofstream(base / "app" / "Head.txt") << "HTTP/1.0 200 OK\r\nSet-Cookie: SID=secret\r\n\r\n";
+        fs::create_directories(base / "app" / "Outbox");
+        std::ofstream(base / "app" / "Outbox" / "report.txt") << "NM=bob&PW=secret";
         fs::create_symlink(base / "outside" / "secret.htm", base / "app" / "link-out.htm");
         gui = std::thread([this] {
             guiId = std::this_thread::get_id();
@@ -297,6 +300,10 @@ TEST_F(WebServerTest, LocalFilesComeSandboxedFromTheirOwnOrigin) {
         {"/local//" + (base / "outside" / "secret.htm").string(), 404},
         {"/local/link-out.htm", 404},
         {"/local/ZVRMCM2R.INI", 404}, // the settings hold the password
+        {"/local/Head.txt", 404},     // the last reply header can hold the site's cookie
+        {"/local/head.TXT", 404},
+        {"/local/Outbox/report.txt", 404}, // unsent race reports
+        {"/local/sub/../Head.txt", 404},
         {"/local/", 404},
         {"/rec.htm", 404},
         {WithToken("/api/state"), 404}, // no API on this origin

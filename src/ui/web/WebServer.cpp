@@ -73,7 +73,7 @@ std::string ReadWhole(const std::filesystem::path& file, bool& ok) {
 
 struct WebServer::Impl {
     Impl(platform::EventLoop& loop, Window window, Options options)
-        : loop(loop), window(std::move(window)), options(std::move(options)), files(this->options.appDir),
+        : loop(loop), window(std::move(window)), options(std::move(options)), files(this->options.appDir, this->options.privateNames),
           token(MakeToken()) {}
 
     void SetUpApi();
