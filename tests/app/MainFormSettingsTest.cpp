@@ -85,8 +85,9 @@ TEST_F(MainFormTest, SettingsFileThatIsNoTextIsReportedAndLeftAlone) {
         WriteText(appDir / "ZVRMCM2R.INI", c.bytes);
         TfrmMain& frm = Start();
         const auto& history = frm.StatusHistory;
-        const bool damagedShown = std::find(history.begin(), history.end(),
-                                            Line(MessageText(ShellMessage::SettingsDamaged))) != history.end();
+        const bool damagedShown =
+            std::find(history.begin(), history.end(), Line(MessageText(ShellMessage::SettingsDamaged))) !=
+            history.end();
         const bool loadedShown = std::find(history.begin(), history.end(),
                                            Line(MessageText(ShellMessage::SettingsLoaded))) != history.end();
         EXPECT_EQ(damagedShown, c.damaged);
@@ -97,7 +98,8 @@ TEST_F(MainFormTest, SettingsFileThatIsNoTextIsReportedAndLeftAlone) {
         if (c.damaged) {
             EXPECT_EQ(ReadText(appDir / "ZVRMCM2R.INI"), c.bytes);
         } else {
-            EXPECT_THAT(ReadSettings(), ::testing::Contains(std::pair<std::string, std::string>{"Tourney", "CUP"}));
+            EXPECT_THAT(ReadSettings(),
+                        ::testing::Contains(std::pair<std::string, std::string>{"Tourney", "CUP"}));
         }
     }
     EXPECT_EQ(MessageText(ShellMessage::SettingsDamaged), "ZVRMCM2R.INI is damaged, defaults used");

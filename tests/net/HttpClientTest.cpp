@@ -180,8 +180,8 @@ TEST_F(HttpClientTest, CutAndOverlongHeaderLinesKeepTheReply) {
         {"cookie cut after the blank", "HTTP/1.0 200 OK\r\nSet-Cookie: ", 200, "", "", ""},
         {"10 MB cookie", HttpReply("HTTP/1.0 200 OK", {"Set-Cookie: " + huge}, "page"), 200, "",
          huge.substr(0, TSockClient::kTransferSize - 12), "page"},
-        {"10 MB header line", HttpReply("HTTP/1.0 200 OK", {"X-Big: " + huge, "Location: /after"}, "page"), 200,
-         "/after", "", "page"},
+        {"10 MB header line", HttpReply("HTTP/1.0 200 OK", {"X-Big: " + huge, "Location: /after"}, "page"),
+         200, "/after", "", "page"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -76,7 +76,7 @@ TEST_F(WebLocalFiles, PrivateNamesAtTheTopAreRefusedWhateverTheirCase) {
         const char* path;
         int status;
     } cases[] = {
-        {"/Head.txt", 403}, {"/HEAD.txt", 403},     {"/Outbox/r1.txt", 403}, {"/outbox/r1.txt", 403},
+        {"/Head.txt", 403}, {"/HEAD.txt", 403},      {"/Outbox/r1.txt", 403}, {"/outbox/r1.txt", 403},
         {"/Outbox", 403},   {"/head-link.txt", 403}, {"/sub/Head.txt", 200},  {"/rec.htm", 200},
     };
     for (const Case& c : cases) {
