@@ -8,12 +8,24 @@
 
 #include <memory>
 
+namespace {
+
+// A track-info answer whose number is no integer is refused with ETrackError: that is the reader's answer.
+void TrackInfo(const std::string& text) {
+    try {
+        zvr::ParseTrackInfoReply(text);
+    } catch (const zvr::ETrackError&) {
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body = zvr::fuzz::Bytes(data, size);
-    zvr::ParseTrackInfoReply(body);
+    TrackInfo(body);
     const std::vector<std::string> lines = zvr::SplitReplyLines(body);
     for (const std::string& line : lines) {
-        zvr::ParseTrackInfoReply(line);
+        TrackInfo(line);
         try {
             zvr::ParseMemberLine(line);
         } catch (const zvr::ETrackError&) {
