@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what building, testing and the demo need and is not there yet:
-# Debian packages through apt-get (with sudo when not root) and the npm
-# packages of the browser tests from their lock file.
+# Debian packages through apt-get (with sudo when not root; clang and its
+# runtime libraries build the fuzzing harnesses) and the npm packages of the
+# browser tests from their lock file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-          libcpp-httplib-dev libssl-dev nlohmann-json3-dev libsqlite3-dev chromium python3 curl)
+          libcpp-httplib-dev libssl-dev nlohmann-json3-dev libsqlite3-dev chromium python3 curl
+          clang libclang-rt-14-dev)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both configurations (plain and with the
 # address and undefined-behaviour sanitizers) and runs every test: the C++
-# tests of both builds through ctest, then the browser tests.
+# tests of both builds through ctest, the fuzzing harnesses for a short fixed time each (when clang is
+# there), then the browser tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -23,6 +24,9 @@ echo "== C++ tests (release)"
 run_ctest build
 echo "== C++ tests (address and undefined-behaviour sanitizers)"
 run_ctest build-asan
+
+echo "== Fuzzing (each harness for a fixed time from its seed corpus)"
+scripts/fuzz.sh 15
 
 if [ -f e2e/package.json ]; then
     echo "== Browser tests"

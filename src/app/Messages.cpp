@@ -10,6 +10,7 @@ constexpr HeldText kGameNotFound{"Motocross Madness 2 was not found on this comp
 constexpr HeldText kGameFound{"Motocross Madness 2 found"};
 constexpr HeldText kProfilesLoaded{"Profile list loaded"};
 constexpr HeldText kSettingsLoaded{"Settings loaded"};
+constexpr HeldText kSettingsDamaged{"ZVRMCM2R.INI is damaged, defaults used"};
 constexpr HeldText kRecordsLoaded{"Record history loaded"};
 constexpr HeldText kLoadingRecorderHome{"Loading the recorder home page"};
 constexpr HeldText kLoadingHelp{"Loading the help page"};
@@ -27,6 +28,8 @@ std::string MessageText(ShellMessage message) {
         return kProfilesLoaded.Reveal();
     case ShellMessage::SettingsLoaded:
         return kSettingsLoaded.Reveal();
+    case ShellMessage::SettingsDamaged:
+        return kSettingsDamaged.Reveal();
     case ShellMessage::RecordsLoaded:
         return kRecordsLoaded.Reveal();
     case ShellMessage::LoadingRecorderHome:

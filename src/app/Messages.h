@@ -11,6 +11,7 @@ enum class ShellMessage {
     GameFound,
     ProfilesLoaded,
     SettingsLoaded,
+    SettingsDamaged, // the settings file is no text: it is left alone and the defaults serve this run
     RecordsLoaded,
     LoadingRecorderHome,
     LoadingHelp,

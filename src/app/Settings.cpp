@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 #include "ui/Desktop.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zvr {
@@ -14,11 +15,12 @@ namespace {
 
 constexpr const char* kSection = "OPTIONS";
 
-// The settings file, one key at a time, as the private-profile functions give it.
+// The settings file, one key at a time, as the private-profile functions give it. A damaged file is
+// neither read nor written: every key reads as its default.
 class OptionsSection {
   public:
-    OptionsSection(const platform::FileSystem& files, const std::string& path)
-        : ini_(files, path), path_(path) {}
+    OptionsSection(const platform::FileSystem& files, const std::string& path, bool damaged = false)
+        : ini_(files, path), path_(path), damaged_(damaged) {}
 
     void Write(const std::string& key, const std::string& value) const {
         if (!ini_.WritePrivateProfileString(kSection, key, value)) {
@@ -35,6 +37,9 @@ class OptionsSection {
         }
     }
     std::string ReadString(const std::string& key, const std::string& defaultText) const {
+        if (damaged_) {
+            return defaultText;
+        }
         EnsureKey(key, defaultText);
         return ini_.GetPrivateProfileString(kSection, key, defaultText);
     }
@@ -49,7 +54,27 @@ class OptionsSection {
   private:
     platform::IniFile ini_;
     std::string path_;
+    bool damaged_;
 };
+
+// An INI file is lines of text; control bytes other than line ends, tabs and the old end-of-file mark
+// mean something else was written over it (or it is in a form we cannot read), and writing keys into it
+// would only bury what is left.
+bool IsDamaged(const platform::FileSystem& files, const std::string& path) {
+    if (!files.FileExists(path)) {
+        return false;
+    }
+    std::string bytes;
+    try {
+        bytes = files.ReadFile(path);
+    } catch (const std::exception&) {
+        return false; // unreadable is not damaged: the reads below give the defaults, the writes report
+    }
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != 0x1A;
+    });
+}
 
 int ProfileIndex(const TComboBox& profiles, const std::string& name) {
     for (int i = 0; i < profiles.Items.Count(); ++i) {
@@ -67,7 +92,8 @@ std::string TfrmMain::SettingsFile() const {
 }
 
 void TfrmMain::LoadSettings() {
-    const OptionsSection file(Files, SettingsFile());
+    const bool damaged = IsDamaged(Files, SettingsFile());
+    const OptionsSection file(Files, SettingsFile(), damaged);
     const TScreen& screen = GetDesktop().Screen;
 
     const std::string profile = file.ReadString("Profile", "");
@@ -93,7 +119,8 @@ void TfrmMain::LoadSettings() {
     ShowPanel(static_cast<Panel>(TryStrToInt(file.ReadString("StartTab", "1")).value_or(1)));
     edAutoRemRecCnt->Text = std::to_string(file.ReadInteger("RecDelCnt", 25));
     cbAutoRemRecords->SetChecked(file.ReadBool("AutoRecDel", false));
-    settingsLoaded_ = true;
+    // Only settings read from the file are written back at closing.
+    settingsLoaded_ = !damaged;
 }
 
 void TfrmMain::SaveSettings() {

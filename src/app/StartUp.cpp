@@ -77,7 +77,7 @@ void TfrmMain::FormCreate(TObject*) {
 
     ShowStatus(MessageText(ShellMessage::ProfilesLoaded));
     LoadSettings();
-    ShowStatus(MessageText(ShellMessage::SettingsLoaded));
+    ShowStatus(MessageText(settingsLoaded_ ? ShellMessage::SettingsLoaded : ShellMessage::SettingsDamaged));
     LoadRecordPages();
     ShowStatus(MessageText(ShellMessage::RecordsLoaded));
 

@@ -84,6 +84,11 @@ std::uint16_t StatusFromLine(const std::string& line) {
     return static_cast<std::uint16_t>(value);
 }
 
+// The value of a header line whose name and blank take the first `start` characters.
+std::string ValueAfter(const std::string& line, std::size_t start) {
+    return start < line.size() ? WithoutLineEnd(line.substr(start)) : std::string();
+}
+
 std::string FirstField(const std::string& text) {
     return text.substr(0, text.find(' '));
 }
@@ -358,16 +363,22 @@ void THttpClient::ReadReplyHeader() {
     while (!line.empty()) {
         line = ReadLn();
         // The name must be followed by ":" and one blank, as the value starts
-        // right after them.
+        // right after them; a reply may also end right after the name.
         std::string name = FirstField(UpperAscii(line));
         if (name == "SET-COOKIE:") {
-            receivedCookie_ = WithoutLineEnd(line.substr(12));
+            receivedCookie_ = ValueAfter(line, name.size() + 1);
         } else if (name == "LOCATION:") {
-            redirectLocation_ = WithoutLineEnd(line.substr(10));
+            redirectLocation_ = ValueAfter(line, name.size() + 1);
         }
         store(line);
         if (line == "\n" || line == "\r\n") {
             break;
+        }
+        // A line longer than one read comes in pieces: only its start is
+        // looked at, the rest is kept with the header as it came.
+        while (line.size() == kTransferSize && line.back() != '\n') {
+            line = ReadLn();
+            store(line);
         }
     }
 }

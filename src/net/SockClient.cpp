@@ -495,7 +495,7 @@ std::string TSockClient::ReadLn() {
             throw EAbortError("Socket readln aborted");
         }
         if (taken >= kTransferSize) {
-            throw ESockError("Line longer than " + std::to_string(kTransferSize) + " bytes");
+            return std::string(buffer, taken);
         }
         SocketResult peeked = socket_ ? socket_->Peek(buffer + taken, kTransferSize - taken) : NoSocket();
         if (peeked.count == 0) {

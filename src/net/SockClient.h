@@ -77,7 +77,8 @@ class TSockClient {
     void SendBuffer(const char* bytes, int count);
     void SendFile(const std::string& fileName);
     // One line with its line end, or what came before the close; empty once
-    // the peer has closed.
+    // the peer has closed. A longer line than kTransferSize comes as pieces of
+    // that size, the last one with the line end.
     std::string ReadLn();
     // Everything up to the peer's close (limit -1), or up to limit bytes.
     std::string CaptureString(int limit);

@@ -393,4 +393,9 @@ void UseExclusiveReusableAddress(int socketHandle) {
     ::setsockopt(socketHandle, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
 }
 
+void LengthenListenQueue(int socketHandle) {
+    // Listening again on a listening socket only sets the new queue length.
+    ::listen(socketHandle, SOMAXCONN);
+}
+
 } // namespace zvr::platform

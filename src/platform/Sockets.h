@@ -122,6 +122,11 @@ std::optional<std::uint32_t> ParseDottedAddress(const std::string& text);
 // (which SO_REUSEPORT, the HTTP library's default, would allow, splitting the requests between the two).
 void UseExclusiveReusableAddress(int socketHandle);
 
+// For a listening socket made by a library with a short queue of waiting connections: lengthens it to the
+// system's limit, so that a burst of connections from elsewhere does not make the next ones wait a second
+// for the connect to be tried again.
+void LengthenListenQueue(int socketHandle);
+
 // Looks a host name up on a worker thread so the GUI thread never blocks.
 // The caller polls Done or waits in short slices. Dropping the object while
 // the look-up runs is allowed: the worker finishes on its own.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zvr {
@@ -9,8 +10,12 @@ namespace zvr {
 enum class RecordHistoryMessage {
     PageNotWritten, // followed by the page's path
     PageNotMoved,   // followed by the page's path
+    PagesPruned,    // preceded by how many old pages were deleted
 };
 
 std::string MessageText(RecordHistoryMessage message);
+
+// "1 old record page removed", "3 old record pages removed".
+std::string PrunedPagesText(std::size_t count);
 
 } // namespace zvr

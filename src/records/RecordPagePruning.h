@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace zvr {
 //
 // Only a page that is really gone leaves the list: one that vanished since it was listed, or one that
 // cannot be deleted, stays listed and ends the pruning for this load, so the list never claims fewer
-// pages than the folder holds.
-void PruneRecordPages(const platform::FileSystem& fs, const std::string& folder,
-                      std::vector<std::string>& pages, int keep);
+// pages than the folder holds. Returns how many pages were deleted, for the status line (see
+// PrunedPagesText).
+std::size_t PruneRecordPages(const platform::FileSystem& fs, const std::string& folder,
+                             std::vector<std::string>& pages, int keep);
 
 } // namespace zvr

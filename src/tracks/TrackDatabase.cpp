@@ -1,5 +1,7 @@
 #include "tracks/TrackDatabase.h"
 
+#include "tracks/TrackError.h"
+
 namespace zvr {
 
 TTrackDatabase::TTrackDatabase(const platform::FileSystem& files, std::string path)
@@ -11,8 +13,13 @@ std::vector<TTrackRec> TTrackDatabase::Read() const {
         return recs;
     platform::FileReader reader = files_.OpenRead(path_);
     TTrackRec::Bytes block;
-    while (reader.Read(block.data(), block.size()) == block.size())
+    while (reader.Read(block.data(), block.size()) == block.size()) {
         recs.push_back(TTrackRec::FromBytes(block.data()));
+        if (!IsTrackRecord(recs.back())) {
+            throw ETrackError("The track database " + path_ + " is damaged (record " +
+                              std::to_string(recs.size()) + " is no track record); it was left as it is");
+        }
+    }
     return recs;
 }
 

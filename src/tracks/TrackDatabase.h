@@ -18,7 +18,8 @@ class TTrackDatabase {
     const std::string& Path() const { return path_; }
 
     // Every full record in file order; a missing file is an empty database and a partial record at the end
-    // is left out.
+    // is left out. A full record that is no track record (IsTrackRecord) raises ETrackError: the file is
+    // something else, and an empty list would hide that (and a rebuild would overwrite it).
     std::vector<TTrackRec> Read() const;
 
     // Replaces the whole content with these records. The new content is written beside the file and then

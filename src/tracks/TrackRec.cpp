@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace zvr {
 
@@ -120,6 +122,19 @@ bool SameTrackFile(const std::string& a, const std::string& b) {
 
 bool TrackRecMatches(const TTrackRec& stored, const TTrackRec& given) {
     return stored.TrackCrc == given.TrackCrc && SameTrackFile(GetTrackFile(stored), GetTrackFile(given));
+}
+
+} // namespace zvr
+
+namespace zvr {
+
+bool IsTrackRecord(const TTrackRec& rec) {
+    auto ended = [](const char(&field)[101]) {
+        return std::find(std::begin(field), std::end(field), '\0') != std::end(field);
+    };
+    const bool knownStatus = rec.TrackStatus == 0 || rec.TrackStatus == tsInstalled ||
+                             rec.TrackStatus == tsBackedUp || rec.TrackStatus == tsDeleted;
+    return ended(rec.TrackFile) && ended(rec.TrackName) && std::isfinite(rec.TrackDate) && knownStatus;
 }
 
 } // namespace zvr

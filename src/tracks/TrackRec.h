@@ -44,6 +44,11 @@ std::string GetTrackName(const TTrackRec& rec);
 void SetTrackFile(TTrackRec& rec, const std::string& text);
 void SetTrackName(TTrackRec& rec, const std::string& text);
 
+// Whether 240 bytes read from a database file can be a track record at all: both text fields end within
+// their 101 bytes, the date is a number and the status one the program writes (or zero, a record never
+// rebuilt). Anything else means the file holds something other than track records.
+bool IsTrackRecord(const TTrackRec& rec);
+
 // The match rule of the database operations: equal TrackCrc and TrackFile texts equal after ASCII
 // upper-casing.
 bool TrackRecMatches(const TTrackRec& stored, const TTrackRec& given);

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace zvr::test {
 namespace {
 
@@ -57,6 +59,50 @@ TEST_F(MainFormTest, StoredValuesReachTheControls) {
     EXPECT_TRUE(frm.cbAutoRemRecords->Checked());
     // Present keys are not rewritten, whatever their spelling.
     EXPECT_EQ(ReadSettings().front(), (std::pair<std::string, std::string>{"profile", "BOB"}));
+}
+
+// A settings file that is no text says so on the status line, gives the defaults and stays as it is, also
+// after closing with changed settings; text in the ANSI code page with an end-of-file mark is still text.
+TEST_F(MainFormTest, SettingsFileThatIsNoTextIsReportedAndLeftAlone) {
+    std::string utf16;
+    for (char c : std::string("[OPTIONS]\r\nProfile=Bob\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x02", 18), true},
+        {"UTF-16", "\xff\xfe" + utf16, true},
+        {"zero byte inside a value", std::string("[OPTIONS]\r\nProfile=B\0b\r\n", 25), true},
+        {"ANSI text", "[OPTIONS]\r\nProfile=Bob\r\nTourney=Caf\xe9\r\n\x1a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(appDir / "ZVRMCM2R.INI", c.bytes);
+        TfrmMain& frm = Start();
+        const auto& history = frm.StatusHistory;
+        const bool damagedShown =
+            std::find(history.begin(), history.end(), Line(MessageText(ShellMessage::SettingsDamaged))) !=
+            history.end();
+        const bool loadedShown = std::find(history.begin(), history.end(),
+                                           Line(MessageText(ShellMessage::SettingsLoaded))) != history.end();
+        EXPECT_EQ(damagedShown, c.damaged);
+        EXPECT_EQ(loadedShown, !c.damaged);
+        EXPECT_EQ(frm.cbProfiles->Text(), c.damaged ? "" : "Bob");
+        frm.edTourCode->Text = "CUP";
+        Stop();
+        if (c.damaged) {
+            EXPECT_EQ(ReadText(appDir / "ZVRMCM2R.INI"), c.bytes);
+        } else {
+            EXPECT_THAT(ReadSettings(),
+                        ::testing::Contains(std::pair<std::string, std::string>{"Tourney", "CUP"}));
+        }
+    }
+    EXPECT_EQ(MessageText(ShellMessage::SettingsDamaged), "ZVRMCM2R.INI is damaged, defaults used");
 }
 
 TEST_F(MainFormTest, ProfileWithoutItsFolderSelectsNothing) {

@@ -159,6 +159,41 @@ TEST_F(HttpClientTest, LocationNeedsTheBlankAfterTheColon) {
     EXPECT_EQ(http_.RedirectLocation(), "/loose");
 }
 
+// Replies that end inside their header, or carry a header line longer than one read, are still replies.
+TEST_F(HttpClientTest, CutAndOverlongHeaderLinesKeepTheReply) {
+    const std::string huge(10 * 1024 * 1024, 'h');
+    struct Case {
+        std::string name;
+        std::string reply;
+        int status;
+        std::string location;
+        std::string cookie;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"location cut after the name", "HTTP/1.0 200 OK\r\nLocation:", 200, "", "", ""},
+        {"cookie cut after the name", "HTTP/1.0 200 OK\r\nSet-Cookie:", 200, "", "", ""},
+        {"cookie cut after the blank", "HTTP/1.0 200 OK\r\nSet-Cookie: ", 200, "", "", ""},
+        {"10 MB cookie", HttpReply("HTTP/1.0 200 OK", {"Set-Cookie: " + huge}, "page"), 200, "",
+         huge.substr(0, TSockClient::kTransferSize - 12), "page"},
+        {"10 MB header line", HttpReply("HTTP/1.0 200 OK", {"X-Big: " + huge, "Location: /after"}, "page"),
+         200, "/after", "", "page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SockTestServer server({Answer(c.reply)});
+        int successes = 0;
+        http_.OnSuccess = [&](TSockClient&, std::uint8_t) { ++successes; };
+        ASSERT_NO_THROW(http_.Post(server.Url("/p"), BodyFile("x=1")));
+        EXPECT_EQ(http_.StatusCode(), c.status);
+        EXPECT_EQ(successes, 1);
+        EXPECT_EQ(http_.RedirectLocation(), c.location);
+        EXPECT_EQ(http_.ReceivedCookie(), c.cookie);
+        EXPECT_EQ(http_.Body, c.body);
+        EXPECT_EQ(ReadText(dir_ / "Head.txt"), c.reply.substr(0, c.reply.size() - c.body.size()));
+    }
+}
+
 TEST_F(HttpClientTest, OnRedirectCanStopTheRequest) {
     SockTestServer server({Answer(HttpReply("HTTP/1.0 302 Found", {"Location: /elsewhere"}, "first"))});
     http_.OnRedirect = [](TSockClient&, bool& handled) { handled = true; };

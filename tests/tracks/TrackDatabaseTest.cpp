@@ -1,10 +1,14 @@
 #include "tracks/TrackDatabase.h"
 #include "support/Files.h"
+#include "tracks/TrackError.h"
 #include "tracks/TrackPrefix.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace zvr {
 namespace {
@@ -52,6 +56,43 @@ TEST_F(TrackDatabaseTest, AMissingOrShortFileHoldsNoRecords) {
     EXPECT_FALSE(std::filesystem::exists(DatFile())); // reading makes nothing
     WriteText(DatFile(), std::string(239, '\x01'));
     EXPECT_TRUE(Database().Read().empty());
+}
+
+// A file of other things than track records is reported, never read as an empty or garbled list, and
+// neither reading nor a removal touches it.
+TEST_F(TrackDatabaseTest, AFileOfOtherRecordsIsReportedAndLeftAsItIs) {
+    TTrackRec nanDate = MakeTrack("nan", 3);
+    nanDate.TrackDate = std::nan("");
+    std::string binary;
+    for (int i = 0; i < 600; ++i) {
+        binary += static_cast<char>((i * 131 + 7) & 0xFF);
+    }
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int record;
+    };
+    const std::vector<Case> cases = {
+        {"a text file", std::string(700, 'x'), 1},
+        {"binary bytes", binary, 1},
+        {"a good record, then an unknown status",
+         DatabaseBytes({MakeTrack("hill", 1), MakeTrack("x", 2, -1, "", 0, 7)}), 2},
+        {"a date that is no number", DatabaseBytes({MakeTrack("hill", 1), MakeTrack("dune", 2), nanDate}), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(DatFile(), c.bytes);
+        try {
+            Database().Read();
+            ADD_FAILURE() << "read as track records";
+        } catch (const ETrackError& error) {
+            EXPECT_EQ(std::string(error.what()), "The track database " + prefix.Places().DatabaseFile() +
+                                                     " is damaged (record " + std::to_string(c.record) +
+                                                     " is no track record); it was left as it is");
+        }
+        EXPECT_THROW(Database().RemoveTrackRecord(MakeTrack("hill", 1)), ETrackError);
+        EXPECT_EQ(c.bytes, ReadText(DatFile()));
+    }
 }
 
 TEST_F(TrackDatabaseTest, UpdateOverwritesOnlyTheFirstMatchInPlace) {

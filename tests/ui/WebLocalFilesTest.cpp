@@ -66,6 +66,26 @@ TEST_F(WebLocalFiles, FindsFilesInsideTheFolderOnly) {
     }
 }
 
+TEST_F(WebLocalFiles, PrivateNamesAtTheTopAreRefusedWhateverTheirCase) {
+    Write(app / "Head.txt", "Set-Cookie: SID=1");
+    fs::create_directories(app / "Outbox");
+    Write(app / "Outbox" / "r1.txt", "report");
+    Write(app / "sub" / "Head.txt", "a page's own file");
+    fs::create_symlink(app / "Head.txt", app / "head-link.txt");
+    LocalFiles files(app, {"Head.txt", "Outbox"});
+    struct Case {
+        const char* path;
+        int status;
+    } cases[] = {
+        {"/Head.txt", 403}, {"/HEAD.txt", 403},      {"/Outbox/r1.txt", 403}, {"/outbox/r1.txt", 403},
+        {"/Outbox", 403},   {"/head-link.txt", 403}, {"/sub/Head.txt", 200},  {"/rec.htm", 200},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files.Resolve(c.path).status, c.status) << c.path;
+    }
+    EXPECT_EQ(LocalFiles(app).Resolve("/Head.txt").status, 200);
+}
+
 TEST_F(WebLocalFiles, RootGivenThroughALinkOrRelativeStillWorks) {
     fs::create_directory_symlink(app, base / "app-link");
     LocalFiles files(base / "app-link" / "." / "sub" / "..");

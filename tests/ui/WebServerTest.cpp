@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -6,12 +7,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/EventLoop.h"
+#include "platform/Sockets.h"
 #include "support/TempDir.h"
 #include "ui/web/Token.h"
 #include "ui/web/WebServer.h"
@@ -79,6 +82,9 @@ class WebServerTest : public ::testing::Test {
         std::ofstream(base / "app" / "rec.htm") << "<p>newest record</p>";
         std::ofstream(base / "app" / "ZVRMCM2R.INI") << "[Setup]\nPassword=c2VjcmV0\n";
         std::ofstream(base / "outside" / "secret.htm") << "outside secret";
+        std::ofstream(base / "app" / "Head.txt") << "HTTP/1.0 200 OK\r\nSet-Cookie: SID=secret\r\n\r\n";
+        fs::create_directories(base / "app" / "Outbox");
+        std::ofstream(base / "app" / "Outbox" / "report.txt") << "NM=bob&PW=secret";
         fs::create_symlink(base / "outside" / "secret.htm", base / "app" / "link-out.htm");
         gui = std::thread([this] {
             guiId = std::this_thread::get_id();
@@ -297,6 +303,10 @@ TEST_F(WebServerTest, LocalFilesComeSandboxedFromTheirOwnOrigin) {
         {"/local//" + (base / "outside" / "secret.htm").string(), 404},
         {"/local/link-out.htm", 404},
         {"/local/ZVRMCM2R.INI", 404}, // the settings hold the password
+        {"/local/Head.txt", 404},     // the last reply header can hold the site's cookie
+        {"/local/head.TXT", 404},
+        {"/local/Outbox/report.txt", 404}, // unsent race reports
+        {"/local/sub/../Head.txt", 404},
         {"/local/", 404},
         {"/rec.htm", 404},
         {WithToken("/api/state"), 404}, // no API on this origin
@@ -312,6 +322,61 @@ TEST_F(WebServerTest, LocalFilesComeSandboxedFromTheirOwnOrigin) {
                   ->status,
               403);
     EXPECT_EQ(files.Post("/local/rec.htm", "x", "text/plain")->status, 405);
+}
+
+// Another local process holding many idle connections and many that trickle their request header, without
+// knowing the token, must not keep the page's own state request waiting.
+TEST_F(WebServerTest, IdleAndSlowHeaderConnectionsDoNotStallThePage) {
+    WebServer& web = Start();
+    const std::uint32_t loopback = *platform::ParseDottedAddress("127.0.0.1");
+    auto open = [&] {
+        int error = 0;
+        std::unique_ptr<platform::TcpSocket> socket = platform::TcpSocket::Create(false, error);
+        EXPECT_TRUE(socket) << error;
+        if (socket) {
+            socket->Connect(loopback, static_cast<std::uint16_t>(web.Port()));
+            EXPECT_NE(socket->Wait(platform::Writable, 5000) & platform::Writable, 0u);
+        }
+        return socket;
+    };
+    std::vector<std::unique_ptr<platform::TcpSocket>> idle;
+    for (int i = 0; i < 64; ++i) {
+        idle.push_back(open());
+    }
+    std::vector<std::unique_ptr<platform::TcpSocket>> slow;
+    for (int i = 0; i < 32; ++i) {
+        slow.push_back(open());
+    }
+    // One byte on every slow connection each 200 ms: a header that never ends, but never falls silent.
+    const std::string header = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(web.Port()) +
+                               "\r\nX-Pad: " + std::string(4000, 'p');
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        for (std::size_t at = 0; at < header.size() && !done; ++at) {
+            for (auto& socket : slow) {
+                if (socket) {
+                    socket->Send(&header[at], 1);
+                }
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+    });
+    std::this_thread::sleep_for(300ms); // every connection accepted and waiting
+
+    for (int i = 0; i < 3; ++i) {
+        httplib::Client api = Api();
+        api.set_connection_timeout(1, 0);
+        api.set_read_timeout(1, 0);
+        const auto started = std::chrono::steady_clock::now();
+        auto state = api.Get(WithToken("/api/state").c_str());
+        const auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_TRUE(state) << "request " << i << ": " << httplib::to_string(state.error());
+        EXPECT_EQ(state->status, 200);
+        EXPECT_EQ(json::parse(state->body)["label"], "idle");
+        EXPECT_LT(took, 1s) << "request " << i;
+    }
+    done = true;
+    trickle.join();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 #include <system_error>
+#include <utility>
 
 namespace zvr {
 namespace fs = std::filesystem;
@@ -39,9 +40,16 @@ bool PlainRelative(std::string_view relative) {
     return true;
 }
 
+bool SameAsciiText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 } // namespace
 
-LocalFiles::LocalFiles(fs::path root) {
+LocalFiles::LocalFiles(fs::path root, std::vector<std::string> privateNames)
+    : privateNames_(std::move(privateNames)) {
     std::error_code error;
     root_ = fs::weakly_canonical(fs::absolute(root, error), error);
     if (error)
@@ -61,11 +69,23 @@ LocalFiles::Lookup LocalFiles::Resolve(std::string_view urlPath) const {
     fs::path candidate = fs::weakly_canonical(root_ / fs::path(std::string(relative)), error);
     if (error)
         return {404, {}};
-    if (!Inside(root_, candidate))
+    if (!Inside(root_, candidate) || IsPrivate(candidate))
         return {403, {}};
     if (!fs::is_regular_file(candidate, error))
         return {404, {}};
     return {200, candidate};
+}
+
+// Checked on the resolved path, so a link inside the folder that points at a
+// private file is refused as well.
+bool LocalFiles::IsPrivate(const fs::path& candidate) const {
+    const fs::path relative = candidate.lexically_relative(root_);
+    if (relative.empty()) {
+        return false;
+    }
+    const std::string top = relative.begin()->string();
+    return std::any_of(privateNames_.begin(), privateNames_.end(),
+                       [&](const std::string& name) { return SameAsciiText(top, name); });
 }
 
 std::string LocalFiles::ContentType(const fs::path& file) {

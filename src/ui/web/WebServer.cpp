@@ -16,6 +16,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Sockets.h"
 #include "ui/Desktop.h"
+#include "ui/web/ConnectionThreads.h"
 #include "ui/web/Events.h"
 #include "ui/web/LocalFiles.h"
 #include "ui/web/PageAssets.h"
@@ -29,12 +30,23 @@ namespace {
 using HandlerResponse = httplib::Server::HandlerResponse;
 
 constexpr const char* kHost = "127.0.0.1";
-// Long polls hold a worker each, and a browser keeps several connections
-// open: give the page's origin room enough that neither starves the other.
-constexpr std::size_t kApiThreads = 16;
-constexpr std::size_t kFileThreads = 8;
+// Every connection gets a thread of its own up to these bounds (long polls
+// hold one each, and a browser keeps several open), so connections that
+// another local process leaves idle or trickles its header through do not
+// keep the page's requests waiting: an idle one ends after the keep-alive
+// time, a silent one after the read time-out.
+constexpr std::size_t kApiConnections = 256;
+constexpr std::size_t kFileConnections = 64;
+constexpr time_t kKeepAliveSeconds = 2;
+constexpr std::chrono::seconds kReadTimeout{2};
 // How often a waiting long poll looks whether the server is stopping.
 constexpr std::chrono::milliseconds kPollSlice{200};
+
+// The library's server, with its listening socket reachable for what the library has no setting for.
+class ListeningServer : public httplib::Server {
+  public:
+    int ListenSocket() const { return svr_sock_; }
+};
 
 bool SameText(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -74,8 +86,8 @@ std::string ReadWhole(const std::filesystem::path& file, bool& ok) {
 
 struct WebServer::Impl {
     Impl(platform::EventLoop& loop, Window window, Options options)
-        : loop(loop), window(std::move(window)), options(std::move(options)), files(this->options.appDir),
-          token(MakeToken()) {}
+        : loop(loop), window(std::move(window)), options(std::move(options)),
+          files(this->options.appDir, this->options.privateNames), token(MakeToken()) {}
 
     void SetUpApi();
     void SetUpFiles();
@@ -93,8 +105,8 @@ struct WebServer::Impl {
     LocalFiles files;
     std::string token;
 
-    httplib::Server api;
-    httplib::Server fileServer;
+    ListeningServer api;
+    ListeningServer fileServer;
     std::thread apiThread;
     std::thread fileThread;
     int port = 0;
@@ -110,8 +122,9 @@ bool WebServer::Impl::TokenGiven(const httplib::Request& request) const {
 }
 
 void WebServer::Impl::SetUpApi() {
-    api.new_task_queue = [] { return new httplib::ThreadPool(kApiThreads); };
-    api.set_keep_alive_timeout(2);
+    api.new_task_queue = [] { return new ConnectionThreads(kApiConnections); };
+    api.set_keep_alive_timeout(kKeepAliveSeconds);
+    api.set_read_timeout(kReadTimeout);
     api.set_payload_max_length(1 << 20);
     // No Access-Control-* header anywhere: other origins can neither read
     // the answers nor pass a preflight.
@@ -255,8 +268,9 @@ void WebServer::Impl::ServeEvent(const httplib::Request& request, httplib::Respo
 }
 
 void WebServer::Impl::SetUpFiles() {
-    fileServer.new_task_queue = [] { return new httplib::ThreadPool(kFileThreads); };
-    fileServer.set_keep_alive_timeout(2);
+    fileServer.new_task_queue = [] { return new ConnectionThreads(kFileConnections); };
+    fileServer.set_keep_alive_timeout(kKeepAliveSeconds);
+    fileServer.set_read_timeout(kReadTimeout);
     fileServer.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (!HostAllowed(request, filesPort)) {
             Refuse(response, 403, "Forbidden: unknown host");
@@ -331,13 +345,14 @@ void WebServer::Start() {
     Impl& s = *impl_;
     if (s.started || s.stopping)
         throw std::logic_error("The window server starts once");
-    auto bind = [](httplib::Server& server, unsigned short wanted) {
+    auto bind = [](ListeningServer& server, unsigned short wanted) {
         // The library's default (SO_REUSEPORT) would let another process listen on our port beside us.
         server.set_socket_options([](auto sock) { platform::UseExclusiveReusableAddress(sock); });
         int bound =
             wanted == 0 ? server.bind_to_any_port(kHost) : (server.bind_to_port(kHost, wanted) ? wanted : -1);
         if (bound <= 0)
             throw std::runtime_error("Cannot listen on " + std::string(kHost) + ":" + std::to_string(wanted));
+        platform::LengthenListenQueue(server.ListenSocket());
         return bound;
     };
     s.port = bind(s.api, s.options.port);

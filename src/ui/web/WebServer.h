@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,10 @@ class WebServer {
 
     struct Options {
         std::filesystem::path appDir; // the folder served on the local-file origin
+        // Never served from it: the last reply header (it can hold the site's
+        // cookie), the settings (they hold the password) and the folder of
+        // unsent race reports.
+        std::vector<std::string> privateNames{"Head.txt", "ZVRMCM2R.INI", "Outbox"};
         unsigned short port = 0;      // 0: any free port
         unsigned short filesPort = 0; // 0: any free port
         std::chrono::milliseconds longPoll{25000};
