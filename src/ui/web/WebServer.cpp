@@ -109,6 +109,8 @@ bool WebServer::Impl::TokenGiven(const httplib::Request& request) const {
 void WebServer::Impl::SetUpApi() {
     api.new_task_queue = [] { return new httplib::ThreadPool(kApiThreads); };
     api.set_keep_alive_timeout(2);
+    // A reply on a kept-alive connection must not wait for the browser's delayed acknowledgement.
+    api.set_tcp_nodelay(true);
     api.set_payload_max_length(1 << 20);
     // No Access-Control-* header anywhere: other origins can neither read
     // the answers nor pass a preflight.
@@ -254,6 +256,7 @@ void WebServer::Impl::ServeEvent(const httplib::Request& request, httplib::Respo
 void WebServer::Impl::SetUpFiles() {
     fileServer.new_task_queue = [] { return new httplib::ThreadPool(kFileThreads); };
     fileServer.set_keep_alive_timeout(2);
+    fileServer.set_tcp_nodelay(true);
     fileServer.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (!HostAllowed(request, filesPort)) {
             Refuse(response, 403, "Forbidden: unknown host");
