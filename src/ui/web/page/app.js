@@ -509,7 +509,9 @@
             el.append(node.spacers[0], node.spacers[1]);
             node.rowAt = new Map();
             node.drawPending = false;
+            node.scrollTop = 0;
             el.addEventListener('scroll', () => {
+                node.scrollTop = el.scrollTop;
                 if (node.drawPending)
                     return;
                 node.drawPending = true;
@@ -526,7 +528,8 @@
         node.spacers[1].style.height = total + 'px';
         if (node.topIndex !== c.topIndex) {
             node.topIndex = c.topIndex;
-            el.scrollTop = (c.topIndex || 0) * height;
+            node.scrollTop = (c.topIndex || 0) * height;
+            el.scrollTop = node.scrollTop;
         }
         drawListWindow(node);
     }
@@ -536,8 +539,10 @@
         const c = node.data;
         const items = node.items;
         const height = c.itemHeight || 13;
-        const inView = Math.ceil((el.clientHeight || c.height || 0) / height) + 1;
-        const top = Math.floor(el.scrollTop / height);
+        // The control's own size and the last scroll position seen: reading the
+        // element's would lay the page out on every update.
+        const inView = Math.ceil((c.height || 0) / height) + 1;
+        const top = Math.floor(node.scrollTop / height);
         const from = Math.max(0, top - listMargin);
         const to = Math.min(items.length, top + inView + listMargin);
 
