@@ -46,7 +46,11 @@ async function measure(tracks) {
     }
 }
 
-const empty = await measure(0);
-console.log(`click-to-visible, empty track list:         median ${empty.toFixed(1)} ms (target < 20 ms)`);
-const full = await measure(10000);
-console.log(`click-to-visible, 10,000-entry track list:  median ${full.toFixed(1)} ms (target < 50 ms)`);
+for (const [tracks, label, target] of [[0, 'empty track list:        ', 20], [10000, '10,000-entry track list: ', 50]]) {
+    try {
+        const time = await measure(tracks);
+        console.log(`click-to-visible, ${label} median ${time.toFixed(1)} ms (target < ${target} ms)`);
+    } catch (error) {
+        console.log(`click-to-visible, ${label} not measured: ${error.message.split('\n')[0]}`);
+    }
+}

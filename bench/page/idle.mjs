@@ -50,8 +50,12 @@ async function measure(tracks) {
     }
 }
 
-const empty = await measure(0);
-console.log(`idle recording, empty list:        ${empty.cpu.toFixed(2)} % of a core, RSS ${empty.rss.toFixed(1)} MiB`);
-const full = await measure(10000);
-console.log(`idle recording, 10,000 entries:    ${full.cpu.toFixed(2)} % of a core, RSS ${full.rss.toFixed(1)} MiB ` +
-    '(target < 0.5 %, < 40 MiB)');
+for (const [tracks, label] of [[0, 'empty list:    '], [10000, '10,000 entries:']]) {
+    try {
+        const { cpu, rss } = await measure(tracks);
+        console.log(`idle recording, ${label} ${cpu.toFixed(2)} % of a core, RSS ${rss.toFixed(1)} MiB ` +
+            '(target < 0.5 %, < 40 MiB)');
+    } catch (error) {
+        console.log(`idle recording, ${label} not measured: ${error.message.split('\n')[0]}`);
+    }
+}
