@@ -41,7 +41,8 @@ FolderIndex::FolderIndex(const FileSystem& files, const std::string& folder) {
 }
 
 bool FolderIndex::IsPlainName(const std::string& ansiName) {
-    return ansiName != "." && ansiName != ".." && ansiName.find_first_of("\\/") == std::string::npos;
+    return !ansiName.empty() && ansiName != "." && ansiName != ".." &&
+           ansiName.find_first_of("\\/") == std::string::npos;
 }
 
 const FolderIndex::Entry* FolderIndex::Find(const std::string& ansiName) const {

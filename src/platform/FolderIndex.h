@@ -17,7 +17,7 @@ class FolderIndex {
     // A missing folder gives an empty index.
     FolderIndex(const FileSystem& files, const std::string& folder);
 
-    // Only a plain name (no separator, not "." or "..") can be answered from the index.
+    // Only a plain name (not empty, no separator, not "." or "..") can be answered from the index.
     static bool IsPlainName(const std::string& ansiName);
 
     // FileSystem::FileExists and FileAge for folder + "\" + name; name must be plain.
