@@ -1,9 +1,11 @@
 // One site query on loopback: a 1 KB request body posted from a file, a
-// 30 KB reply read to the close. THttpClient beside curl doing the same
-// request in the same run (curl's figure includes starting the process, as
-// a person's script would pay it). Each benchmark reports its median over
-// the repetitions.
+// 30 KB reply read to the close. THttpClient beside libcurl in the same
+// process doing the same request in the same run, both over a new HTTP/1.0
+// connection per request. Each benchmark reports its median over the
+// repetitions, and the ratio of the medians is printed at the end.
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,8 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <iterator>
+#include <curl/curl.h>
 #include <httplib.h>
 
 #include "net/HttpClient.h"
@@ -85,28 +89,57 @@ void BM_THttpClientPost(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (kRequestBytes + kReplyBytes)));
 }
 
-void BM_CurlPost(benchmark::State& state) {
-    if (std::system("command -v curl > /dev/null 2>&1") != 0) {
-        state.SkipWithError("curl not installed");
-        return;
-    }
-    const std::string command =
-        "curl -s -o /dev/null --data-binary @" + Site().BodyFile() + " " + Site().Url();
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* into) {
+    static_cast<std::string*>(into)->append(data, size * count);
+    return size * count;
+}
+
+void BM_LibcurlPost(benchmark::State& state) {
+    CURL* curl = curl_easy_init();
+    const std::string url = Site().Url();
+    std::string reply;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("curl failed");
+        // The body is read from its file for every request, as THttpClient does.
+        std::ifstream file(Site().BodyFile(), std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        reply.clear();
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+        if (curl_easy_perform(curl) != CURLE_OK || reply.size() != kReplyBytes) {
+            state.SkipWithError("libcurl failed");
             break;
         }
     }
+    curl_easy_cleanup(curl);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (kRequestBytes + kReplyBytes)));
 }
+
+// Keeps the medians so the ratio can be printed after the table.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median") {
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
 
 BENCHMARK(BM_THttpClientPost)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CurlPost)
+BENCHMARK(BM_LibcurlPost)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
@@ -114,4 +147,17 @@ BENCHMARK(BM_CurlPost)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.medians["BM_THttpClientPost"];
+    const double curl = reporter.medians["BM_LibcurlPost"];
+    if (ours > 0 && curl > 0) {
+        std::printf("THttpClient median / libcurl median: %.2f (target <= 1.5)\n", ours / curl);
+    }
+    benchmark::Shutdown();
+    curl_global_cleanup();
+    return 0;
+}

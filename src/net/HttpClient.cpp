@@ -1,5 +1,7 @@
 #include "net/HttpClient.h"
 
+#include "platform/FileOverwrite.h"
+
 #include <charconv>
 #include <fstream>
 #include <stdexcept>
@@ -337,10 +339,9 @@ void THttpClient::SendRequest() {
 
 void THttpClient::ReadReplyHeader() {
     receivedCookie_.clear();
-    std::ofstream headerFile;
+    platform::FileOverwrite headerFile;
     if (OutputFileMode) {
-        headerFile.open(Header, std::ios::binary | std::ios::trunc);
-        if (!headerFile) {
+        if (!headerFile.Open(Header)) {
             throw std::runtime_error("Cannot create file \"" + Header + "\"");
         }
     } else {
@@ -348,7 +349,7 @@ void THttpClient::ReadReplyHeader() {
     }
     auto store = [&](const std::string& line) {
         if (OutputFileMode) {
-            headerFile.write(line.data(), static_cast<std::streamsize>(line.size()));
+            headerFile.Write(line.data(), line.size());
         } else {
             Header += line;
         }

@@ -187,6 +187,9 @@ void TSockClient::DispatchSocketEvents(unsigned ready) {
 
 bool TSockClient::DataAvailable() {
     ReportStatus(8, "Data Available");
+    if (Pending() > 0) {
+        return true;
+    }
     if (!socket_) {
         return false;
     }
@@ -197,6 +200,7 @@ bool TSockClient::DataAvailable() {
 
 void TSockClient::CloseSocket() {
     ReportStatus(4, "Request Close Socket");
+    DropPending();
     connected_ = false;
     connecting_ = false;
     listening_ = false;
@@ -227,6 +231,7 @@ void TSockClient::EndOfStream() {
 }
 
 void TSockClient::ReplaceSocket() {
+    DropPending();
     connected_ = false;
     connecting_ = false;
     listening_ = false;
@@ -332,6 +337,7 @@ void TSockClient::Connect() {
     }
 
     auto port = static_cast<std::uint16_t>((Proxy.empty() ? Port : ProxyPort) & 0xFFFF);
+    DropPending();
     EnsureSocket();
     eventSeen_ = false;
     noError_ = true;
@@ -392,6 +398,7 @@ void TSockClient::Accept() {
         throw ESockError("Error creating Data Connection");
     }
     socket_ = std::move(accepted);
+    DropPending();
     closeNotified_ = false;
 }
 
@@ -487,46 +494,71 @@ void TSockClient::SendFile(const std::string& fileName) {
 std::string TSockClient::ReadLn() {
     ReportStatus(8, "ReadLn");
     TimerGuard timer(*this);
-    char* buffer = transferBuffer_.data();
-    std::size_t taken = 0;
+    std::string line;
     for (;;) {
         if (cancelFlag_) {
             cancelFlag_ = false;
             throw EAbortError("Socket readln aborted");
         }
-        if (taken >= kTransferSize) {
-            return std::string(buffer, taken);
+        // A line longer than one transfer comes back in pieces: the caller decides what a piece means.
+        if (line.size() >= kTransferSize) {
+            return line;
         }
-        SocketResult peeked = socket_ ? socket_->Peek(buffer + taken, kTransferSize - taken) : NoSocket();
-        if (peeked.count == 0) {
+        if (Pending() > 0) {
+            const std::size_t room = std::min(Pending(), kTransferSize - line.size());
+            const void* lf = std::memchr(PendingData(), '\n', room);
+            const std::size_t count =
+                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - PendingData()) + 1 : room;
+            line.append(PendingData(), count);
+            TakePending(count);
+            if (lf) {
+                return line;
+            }
+            continue;
+        }
+        SocketResult got = FillPending();
+        if (got.count == 0) {
             EndOfStream();
             break;
         }
-        if (peeked.count < 0) {
-            if (peeked.error == wsa::NotConnected) {
+        if (got.count < 0) {
+            if (got.error == wsa::NotConnected) {
                 break;
             }
-            CheckSocketError(peeked.error, wsa::WouldBlock);
-            MessagePass(platform::Readable);
-            continue;
-        }
-        auto count = static_cast<std::size_t>(peeked.count);
-        const void* lf = std::memchr(buffer + taken, '\n', count);
-        std::size_t want =
-            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - (buffer + taken)) + 1 : count;
-        SocketResult got = socket_->Receive(buffer + taken, want);
-        if (got.count < 0) {
             CheckSocketError(got.error, wsa::WouldBlock);
-            continue;
+            MessagePass(platform::Readable);
         }
-        taken += static_cast<std::size_t>(got.count);
-        if (lf && static_cast<std::size_t>(got.count) == want) {
-            return std::string(buffer, taken);
-        }
-        MessagePass(platform::Readable);
     }
     // The peer closed: a last line without its line end is still returned.
-    return std::string(buffer, taken);
+    return line;
+}
+
+void TSockClient::TakePending(std::size_t count) {
+    receivedAt_ += count;
+    if (receivedAt_ == received_.size()) {
+        DropPending();
+    }
+}
+
+void TSockClient::DropPending() {
+    received_.clear();
+    receivedAt_ = 0;
+}
+
+SocketResult TSockClient::FillPending() {
+    if (!socket_) {
+        return NoSocket();
+    }
+    char* buffer = transferBuffer_.data();
+    SocketResult got = socket_->Receive(buffer, kTransferSize);
+    if (got.count > 0) {
+        if (receivedAt_ > 0) {
+            received_.erase(0, receivedAt_);
+            receivedAt_ = 0;
+        }
+        received_.append(buffer, static_cast<std::size_t>(got.count));
+    }
+    return got;
 }
 
 std::string TSockClient::CaptureString(int limit) {
@@ -565,26 +597,53 @@ void TSockClient::CaptureChunks(const std::function<std::size_t()>& room,
     {
         TimerGuard timer(*this);
         char* buffer = transferBuffer_.data();
+        // The time-out counts from the last chunk received: it is armed again before each wait, and only
+        // when something came since it was last armed.
+        bool receivedSinceArmed = false;
+        auto lastPass = std::chrono::steady_clock::now();
         for (std::size_t wanted = room(); !cancelFlag_ && wanted > 0; wanted = room()) {
-            SocketResult r = socket_ ? socket_->Receive(buffer, wanted) : NoSocket();
+            SocketResult r;
+            if (Pending() > 0) {
+                // Bytes that came with the last header line.
+                r.count = static_cast<long>(std::min(wanted, Pending()));
+                take(PendingData(), static_cast<std::size_t>(r.count));
+                TakePending(static_cast<std::size_t>(r.count));
+            } else {
+                r = socket_ ? socket_->Receive(buffer, wanted) : NoSocket();
+                if (r.count > 0) {
+                    take(buffer, static_cast<std::size_t>(r.count));
+                }
+            }
             if (r.count == 0) {
                 EndOfStream();
                 break;
             }
             if (r.count > 0) {
-                take(buffer, static_cast<std::size_t>(r.count));
                 bytesReceived_ += r.count;
                 FireNotify(OnPacketRecvd);
-                StartTimer();
-            } else {
-                lastError_ = r.error;
-                // The close was already handled and the socket replaced.
-                if (r.error == wsa::NotConnected) {
-                    break;
+                receivedSinceArmed = true;
+                // More may be waiting already: read on, giving the loop a pass only now and then.
+                if (std::chrono::steady_clock::now() - lastPass < kBusyPassInterval) {
+                    continue;
                 }
-                CheckSocketError(r.error, wsa::WouldBlock);
+                StartTimer();
+                receivedSinceArmed = false;
+                MessagePass(platform::Readable, 0);
+                lastPass = std::chrono::steady_clock::now();
+                continue;
+            }
+            lastError_ = r.error;
+            // The close was already handled and the socket replaced.
+            if (r.error == wsa::NotConnected) {
+                break;
+            }
+            CheckSocketError(r.error, wsa::WouldBlock);
+            if (receivedSinceArmed) {
+                StartTimer();
+                receivedSinceArmed = false;
             }
             MessagePass(platform::Readable);
+            lastPass = std::chrono::steady_clock::now();
         }
     }
     if (cancelFlag_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -138,11 +139,23 @@ class TSockClient {
     // every chunk to take(), until the peer closes or the capture is cancelled.
     void CaptureChunks(const std::function<std::size_t()>& room,
                        const std::function<void(const char*, std::size_t)>& take);
+    // Bytes received from the socket but not yet handed out: lines are read from here, and a capture
+    // takes them before reading the socket again.
+    std::size_t Pending() const { return received_.size() - receivedAt_; }
+    const char* PendingData() const { return received_.data() + receivedAt_; }
+    void TakePending(std::size_t count);
+    void DropPending();
+    // Reads what the socket holds (at most one transfer) behind the pending bytes.
+    platform::SocketResult FillPending();
+    // During a transfer that never has to wait, the loop still gets a pass this often.
+    static constexpr auto kBusyPassInterval = std::chrono::milliseconds(10);
 
     platform::EventLoop& loop_;
     TSockTimer timer_;
     std::unique_ptr<platform::TcpSocket> socket_;
     std::vector<char> transferBuffer_;
+    std::string received_;
+    std::size_t receivedAt_ = 0;
 
     bool cancelFlag_ = false;
     bool timedOut_ = false;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -152,6 +153,11 @@ int LookupError(int eai) {
     }
 }
 
+void SetNoDelay(int fd) {
+    int yes = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+}
+
 } // namespace
 
 std::unique_ptr<TcpSocket> TcpSocket::Create(bool resetOnClose, int& error) {
@@ -160,6 +166,9 @@ std::unique_ptr<TcpSocket> TcpSocket::Create(bool resetOnClose, int& error) {
         error = LastError();
         return nullptr;
     }
+    // Requests go out in several writes (header, blank line, body): without this each write after the
+    // first waits for the peer's delayed acknowledgement.
+    SetNoDelay(fd);
     if (resetOnClose) {
         linger lg{};
         lg.l_onoff = 1;
@@ -291,6 +300,7 @@ std::unique_ptr<TcpSocket> TcpSocket::Accept(int& error) {
     for (;;) {
         int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
+            SetNoDelay(fd);
             error = 0;
             return std::unique_ptr<TcpSocket>(new TcpSocket(fd));
         }

@@ -176,54 +176,87 @@ const std::array<CharWeight, 256>& Weights() {
     return table;
 }
 
-struct SortKey {
-    std::vector<std::uint16_t> primary;
-    std::vector<std::uint8_t> secondary;
-    std::vector<std::uint8_t> tertiary;
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> special;
+// Walks a text's collation elements in order, the special characters left out (they are compared last,
+// by position). Comparing level by level this way needs no sort key in memory.
+class Elements {
+  public:
+    explicit Elements(const std::string& text) : text_(text), weights_(Weights()) {}
+    const Element* Next() {
+        while (at_ < text_.size()) {
+            const CharWeight& w = weights_[static_cast<unsigned char>(text_[at_])];
+            if (w.kind != Kind::Special && element_ < w.count) {
+                return &w.elements[element_++];
+            }
+            ++at_;
+            element_ = 0;
+        }
+        return nullptr;
+    }
+
+  private:
+    const std::string& text_;
+    const std::array<CharWeight, 256>& weights_;
+    std::size_t at_ = 0;
+    std::uint8_t element_ = 0;
 };
 
-SortKey MakeKey(const std::string& text) {
-    const auto& weights = Weights();
-    SortKey key;
-    key.primary.reserve(text.size());
-    key.secondary.reserve(text.size());
-    key.tertiary.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const CharWeight& w = weights[static_cast<unsigned char>(text[i])];
-        if (w.kind == Kind::Special) {
-            key.special.emplace_back(static_cast<std::uint32_t>(i), w.special);
-            continue;
+template <typename Level> int CompareLevel(const std::string& a, const std::string& b, Level level) {
+    Elements ea(a), eb(b);
+    for (;;) {
+        const Element* x = ea.Next();
+        const Element* y = eb.Next();
+        if (x == nullptr || y == nullptr) {
+            return x == y ? 0 : (x == nullptr ? -1 : 1);
         }
-        for (std::uint8_t e = 0; e < w.count; ++e) {
-            key.primary.push_back(w.elements[e].primary);
-            key.secondary.push_back(w.elements[e].secondary);
-            key.tertiary.push_back(w.elements[e].tertiary);
+        const auto wx = level(*x);
+        const auto wy = level(*y);
+        if (wx != wy) {
+            return wx < wy ? -1 : 1;
         }
     }
-    return key;
 }
 
-template <typename T> int CompareSequences(const std::vector<T>& a, const std::vector<T>& b) {
-    auto order = std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+// The special characters as (position, weight) pairs, compared in order.
+int CompareSpecials(const std::string& a, const std::string& b) {
+    const auto& weights = Weights();
+    auto next = [&](const std::string& text, std::size_t& at) -> const CharWeight* {
+        for (; at < text.size(); ++at) {
+            const CharWeight& w = weights[static_cast<unsigned char>(text[at])];
+            if (w.kind == Kind::Special) {
+                return &w;
+            }
+        }
+        return nullptr;
+    };
+    std::size_t ia = 0, ib = 0;
+    for (;; ++ia, ++ib) {
+        const CharWeight* x = next(a, ia);
+        const CharWeight* y = next(b, ib);
+        if (x == nullptr || y == nullptr) {
+            return x == y ? 0 : (x == nullptr ? -1 : 1);
+        }
+        if (ia != ib) {
+            return ia < ib ? -1 : 1;
+        }
+        if (x->special != y->special) {
+            return x->special < y->special ? -1 : 1;
+        }
+    }
 }
 
 int Compare(const std::string& a, const std::string& b, bool withCase) {
-    SortKey ka = MakeKey(a);
-    SortKey kb = MakeKey(b);
-    if (int r = CompareSequences(ka.primary, kb.primary)) {
+    if (int r = CompareLevel(a, b, [](const Element& e) { return e.primary; })) {
         return r;
     }
-    if (int r = CompareSequences(ka.secondary, kb.secondary)) {
+    if (int r = CompareLevel(a, b, [](const Element& e) { return e.secondary; })) {
         return r;
     }
     if (withCase) {
-        if (int r = CompareSequences(ka.tertiary, kb.tertiary)) {
+        if (int r = CompareLevel(a, b, [](const Element& e) { return e.tertiary; })) {
             return r;
         }
     }
-    return CompareSequences(ka.special, kb.special);
+    return CompareSpecials(a, b);
 }
 
 } // namespace

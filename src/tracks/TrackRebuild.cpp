@@ -5,14 +5,21 @@
 #include "tracks/TrackError.h"
 #include "tracks/TrackMessages.h"
 #include "tracks/TrackStatusRule.h"
+#include "platform/Text.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace zvr {
 
 namespace {
 
 constexpr std::size_t kExtensionLength = 4; // ".ENV"
+
+// The key under which SameTrackFile finds a name.
+std::string MatchKey(const std::string& name) {
+    return platform::UpperCaseAscii(name);
+}
 
 } // namespace
 
@@ -25,6 +32,12 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
         throw ETrackError("Unable to create the backup folder " + backupFolder);
 
     std::vector<TTrackRec> recs = ReadWithStatus(places);
+
+    // Each name leads to the first record that has it, as a search from the front would find.
+    std::unordered_map<std::string, std::size_t> byName;
+    byName.reserve(recs.size());
+    for (std::size_t i = 0; i < recs.size(); ++i)
+        byName.emplace(MatchKey(GetTrackFile(recs[i])), i);
 
     int added = 0;
     const std::vector<std::string> names = parts_.Files.ListFiles(places.TypeFolder() + "\\*.ENV");
@@ -41,17 +54,17 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
                 parts_.ShowStatus(MessageText(TrackMessage::NameTooLong) + name);
                 continue;
             }
-            const auto known = std::find_if(recs.begin(), recs.end(), [&](const TTrackRec& rec) {
-                return SameTrackFile(GetTrackFile(rec), trackFile);
-            });
-            if (known != recs.end()) {
+            const auto known = byName.find(MatchKey(trackFile));
+            if (known != byName.end()) {
+                TTrackRec& rec = recs[known->second];
                 progress->SetTitle("");
                 progress->SetDetail("");
                 parts_.ProcessMessages();
-                if (askSite && known->TrackCode == -1)
-                    AskAgain(*known, *progress);
+                if (askSite && rec.TrackCode == -1)
+                    AskAgain(rec, *progress);
             } else {
                 recs.push_back(AddTrack(places, name, added, *progress));
+                byName.emplace(MatchKey(GetTrackFile(recs.back())), recs.size() - 1);
                 ++added;
             }
             parts_.ProcessMessages();
@@ -64,8 +77,9 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
 
 std::vector<TTrackRec> TTrackRebuild::ReadWithStatus(const TTrackPlaces& places) const {
     std::vector<TTrackRec> recs = TTrackDatabase(parts_.Files, places.DatabaseFile()).Read();
+    const TTrackStatusRule rule(parts_.Files, places);
     for (TTrackRec& rec : recs)
-        rec.TrackStatus = TrackStatusOf(parts_.Files, places, rec);
+        rec.TrackStatus = rule.StatusOf(rec);
     return recs;
 }
 

@@ -4,24 +4,57 @@ namespace zvr {
 
 namespace {
 
+constexpr const char* kExtension = ".env";
+
 // Whether the file exists with exactly this last-write time; nothing when it does not exist.
-std::optional<bool> HasDate(const platform::FileSystem& files, const std::string& path, double date) {
-    if (!files.FileExists(path))
+template <class Folder>
+std::optional<bool> HasDate(const Folder& folder, const std::string& name, double date) {
+    if (!folder.FileExists(name))
         return std::nullopt;
-    const std::optional<double> age = files.FileAge(path);
+    const std::optional<double> age = folder.FileAge(name);
     return age && *age == date;
 }
+
+template <class Folder>
+std::int32_t StatusIn(const Folder& installed, const Folder& backedUp, const std::string& name, double date) {
+    if (const auto inFolder = HasDate(installed, name, date))
+        return *inFolder ? tsInstalled : tsDeleted;
+    if (const auto inBackup = HasDate(backedUp, name, date))
+        return *inBackup ? tsBackedUp : tsDeleted;
+    return tsDeleted;
+}
+
+// A folder of the file system asked path by path.
+class PathFolder {
+  public:
+    PathFolder(const platform::FileSystem& files, std::string folder)
+        : files_(files), folder_(std::move(folder)) {}
+    bool FileExists(const std::string& name) const { return files_.FileExists(folder_ + "\\" + name); }
+    std::optional<double> FileAge(const std::string& name) const { return files_.FileAge(folder_ + "\\" + name); }
+
+  private:
+    const platform::FileSystem& files_;
+    std::string folder_;
+};
 
 } // namespace
 
 std::int32_t TrackStatusOf(const platform::FileSystem& files, const TTrackPlaces& places,
                            const TTrackRec& rec) {
-    const std::string trackFile = GetTrackFile(rec);
-    if (const auto installed = HasDate(files, places.InstalledTrackFile(trackFile), rec.TrackDate))
-        return *installed ? tsInstalled : tsDeleted;
-    if (const auto backedUp = HasDate(files, places.BackedUpTrackFile(trackFile), rec.TrackDate))
-        return *backedUp ? tsBackedUp : tsDeleted;
-    return tsDeleted;
+    return StatusIn(PathFolder(files, places.TypeFolder()), PathFolder(files, places.BackupFolder()),
+                    GetTrackFile(rec) + kExtension, rec.TrackDate);
+}
+
+TTrackStatusRule::TTrackStatusRule(const platform::FileSystem& files, const TTrackPlaces& places)
+    : files_(files), places_(places), installed_(files, places.TypeFolder()),
+      backedUp_(files, places.BackupFolder()) {}
+
+std::int32_t TTrackStatusRule::StatusOf(const TTrackRec& rec) const {
+    const std::string name = GetTrackFile(rec) + kExtension;
+    // A name that reaches into another folder is followed path by path, as the files would be.
+    if (!platform::FolderIndex::IsPlainName(name))
+        return TrackStatusOf(files_, places_, rec);
+    return StatusIn(installed_, backedUp_, name, rec.TrackDate);
 }
 
 } // namespace zvr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "platform/FolderIndex.h"
 #include "tracks/TrackPlaces.h"
 #include "tracks/TrackRec.h"
 
@@ -14,5 +15,21 @@ namespace zvr {
 // deleted; the record is not refreshed from it.
 std::int32_t TrackStatusOf(const platform::FileSystem& files, const TTrackPlaces& places,
                            const TTrackRec& rec);
+
+// The same rule for every record of a pass, answered from one listing of the type folder and one of its
+// backup folder taken when the object is made, so a status costs no folder reads. Keep it only while the
+// folders do not change.
+class TTrackStatusRule {
+  public:
+    TTrackStatusRule(const platform::FileSystem& files, const TTrackPlaces& places);
+
+    std::int32_t StatusOf(const TTrackRec& rec) const;
+
+  private:
+    const platform::FileSystem& files_;
+    TTrackPlaces places_;
+    platform::FolderIndex installed_;
+    platform::FolderIndex backedUp_;
+};
 
 } // namespace zvr

@@ -125,6 +125,8 @@ void WebServer::Impl::SetUpApi() {
     api.new_task_queue = [] { return new ConnectionThreads(kApiConnections); };
     api.set_keep_alive_timeout(kKeepAliveSeconds);
     api.set_read_timeout(kReadTimeout);
+    // A reply on a kept-alive connection must not wait for the browser's delayed acknowledgement.
+    api.set_tcp_nodelay(true);
     api.set_payload_max_length(1 << 20);
     // No Access-Control-* header anywhere: other origins can neither read
     // the answers nor pass a preflight.
@@ -271,6 +273,7 @@ void WebServer::Impl::SetUpFiles() {
     fileServer.new_task_queue = [] { return new ConnectionThreads(kFileConnections); };
     fileServer.set_keep_alive_timeout(kKeepAliveSeconds);
     fileServer.set_read_timeout(kReadTimeout);
+    fileServer.set_tcp_nodelay(true);
     fileServer.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (!HostAllowed(request, filesPort)) {
             Refuse(response, 403, "Forbidden: unknown host");

@@ -496,54 +496,119 @@
         node.update = updateList;
     }
 
+    // Long lists are drawn virtually: only the rows in view, plus a margin
+    // either side, are in the page; two spacers stand for the rest, so the
+    // scroll range and the rows' places are those of the whole list. A row is
+    // redrawn only when its entry changed.
+    const listMargin = 40;
+
     function updateList(node, c) {
         const el = node.el;
-        const items = c.items || [];
-        const height = c.itemHeight || 13;
-        for (let i = 0; i < items.length; i++) {
-            let row = node.rows[i];
-            if (!row) {
-                row = { el: create('div', 'list-item'), drawn: null };
-                row.el.dataset.index = String(i);
-                if (node.kind === 'TCheckListBox') {
-                    row.check = create('input');
-                    row.check.type = 'checkbox';
-                    row.text = create('span');
-                    row.el.append(row.check, row.text);
-                    row.check.addEventListener('change', () => send({
-                        kind: 'check', target: node.data.name, index: i, checked: row.check.checked,
-                    }, node.key));
-                }
-                node.rows.push(row);
-            }
-            placeChild(el, row.el, i);
-            const item = items[i];
-            row.el.id = c.name + '-item-' + i;
-            row.el.style.height = height + 'px';
-            row.el.classList.toggle('selected', !!item.selected);
-            row.el.classList.toggle('focused', i === c.itemIndex);
-            row.el.classList.toggle('owner-draw', !!item.ops);
-            const drawn = JSON.stringify(item);
-            if (row.drawn === drawn)
-                continue;
-            row.drawn = drawn;
-            if (node.kind === 'TCheckListBox') {
-                row.text.textContent = item.text;
-                if (!busy(node.key))
-                    row.check.checked = !!item.checked;
-                row.check.disabled = !c.enabled;
-            } else if (item.ops) {
-                drawOps(row.el, item.ops, c.width, height);
-                row.el.dataset.text = item.text;
-            } else {
-                row.el.textContent = item.text;
-            }
+        if (!node.spacers) {
+            node.spacers = [create('div', 'list-spacer'), create('div', 'list-spacer')];
+            el.append(node.spacers[0], node.spacers[1]);
+            node.rowAt = new Map();
+            node.drawPending = false;
+            node.scrollTop = 0;
+            el.addEventListener('scroll', () => {
+                node.scrollTop = el.scrollTop;
+                if (node.drawPending)
+                    return;
+                node.drawPending = true;
+                requestAnimationFrame(() => {
+                    node.drawPending = false;
+                    drawListWindow(node);
+                });
+            });
         }
-        node.rows.splice(items.length).forEach((row) => row.el.remove());
+        node.items = c.items || [];
         // Follows the program's scrolling without fighting the user's.
+        const height = c.itemHeight || 13;
+        const total = node.items.length * height;
+        node.spacers[1].style.height = total + 'px';
         if (node.topIndex !== c.topIndex) {
             node.topIndex = c.topIndex;
-            el.scrollTop = (c.topIndex || 0) * height;
+            node.scrollTop = (c.topIndex || 0) * height;
+            el.scrollTop = node.scrollTop;
+        }
+        drawListWindow(node);
+    }
+
+    function drawListWindow(node) {
+        const el = node.el;
+        const c = node.data;
+        const items = node.items;
+        const height = c.itemHeight || 13;
+        // The control's own size and the last scroll position seen: reading the
+        // element's would lay the page out on every update.
+        const inView = Math.ceil((c.height || 0) / height) + 1;
+        const top = Math.floor(node.scrollTop / height);
+        const from = Math.max(0, top - listMargin);
+        const to = Math.min(items.length, top + inView + listMargin);
+
+        for (const [index, row] of node.rowAt) {
+            if (index < from || index >= to) {
+                row.el.remove();
+                node.rowAt.delete(index);
+            }
+        }
+        node.spacers[0].style.height = (from * height) + 'px';
+        node.spacers[1].style.height = ((items.length - to) * height) + 'px';
+        let next = node.spacers[0].nextSibling;
+        for (let i = from; i < to; i++) {
+            let row = node.rowAt.get(i);
+            if (!row) {
+                row = makeListRow(node, i);
+                node.rowAt.set(i, row);
+            }
+            if (next === row.el)
+                next = next.nextSibling;
+            else
+                el.insertBefore(row.el, next);
+            drawListRow(node, row, items[i], i, c, height);
+        }
+    }
+
+    function makeListRow(node, i) {
+        const row = { el: create('div', 'list-item'), drawn: null };
+        row.el.dataset.index = String(i);
+        row.el.id = node.data.name + '-item-' + i;
+        if (node.kind === 'TCheckListBox') {
+            row.check = create('input');
+            row.check.type = 'checkbox';
+            row.text = create('span');
+            row.el.append(row.check, row.text);
+            row.check.addEventListener('change', () => send({
+                kind: 'check', target: node.data.name, index: i, checked: row.check.checked,
+            }, node.key));
+        }
+        return row;
+    }
+
+    function drawListRow(node, row, item, i, c, height) {
+        row.el.style.height = height + 'px';
+        row.el.classList.toggle('selected', !!item.selected);
+        row.el.classList.toggle('focused', i === c.itemIndex);
+        row.el.classList.toggle('owner-draw', !!item.ops);
+        if (node.kind === 'TCheckListBox') {
+            row.check.disabled = !c.enabled;
+            if (!busy(node.key))
+                row.check.checked = !!item.checked;
+        }
+        if (row.item === item)
+            return;
+        row.item = item;
+        const drawn = JSON.stringify(item);
+        if (row.drawn === drawn)
+            return;
+        row.drawn = drawn;
+        if (node.kind === 'TCheckListBox') {
+            row.text.textContent = item.text;
+        } else if (item.ops) {
+            drawOps(row.el, item.ops, c.width, height);
+            row.el.dataset.text = item.text;
+        } else {
+            row.el.textContent = item.text;
         }
     }
 
