@@ -18,10 +18,25 @@ file(CREATE_LINK ${ZVR_NLOHMANN_DIR}/nlohmann ${zvr_json_stage}/nlohmann SYMBOLI
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${zvr_json_stage})
 
-set(HTTPLIB_INCLUDE_DIR ${ZVR_HTTPLIB_DIR})
+# httplib.h brings in windows.h, whose macros would take the names of the program's own constants and
+# methods (MB_OK, IDYES, RGB, DeleteFile, ...). The build sees it through a wrapper that leaves out the
+# window and drawing parts of windows.h, which the library does not use, and undoes the file-function
+# macros.
+set(zvr_httplib_stage ${CMAKE_BINARY_DIR}/deps/httplib)
+file(WRITE ${zvr_httplib_stage}/httplib.h
+  "#pragma once\n"
+  "#ifndef NOUSER\n#define NOUSER\n#endif\n"
+  "#ifndef NOGDI\n#define NOGDI\n#endif\n"
+  "#include \"${ZVR_HTTPLIB_DIR}/httplib.h\"\n"
+  "#undef CreateDirectory\n#undef DeleteFile\n#undef GetPrivateProfileString\n#undef GetTempFileName\n"
+  "#undef GetTempPath\n#undef MoveFile\n#undef WritePrivateProfileString\n")
+set(HTTPLIB_INCLUDE_DIR ${zvr_httplib_stage})
 # Static zlib for the tests that check checksums against it, like everything else in the .exe files.
 set(ZLIB_USE_STATIC_LIBS ON)
 # Windows 10's API; winsock2 before windows.h everywhere the header goes.
+# GCC 12 warns falsely about overlapping copies inside std::string's assignment at -O2 (its bug
+# 105329); the Linux build's compiler inlines differently and stays quiet.
+add_compile_options(-Wno-restrict)
 add_compile_definitions(_WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX
                         # localtime_r for the portable date code
                         _POSIX_THREAD_SAFE_FUNCTIONS=200112L)

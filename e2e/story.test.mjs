@@ -13,7 +13,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import {
     control, drawnTrackList, installProgram, postSiteQuery, runTool, screenshot, showPanel,
-    startLeagueSite, startRecording, stopRecording, tempFolder, useProgramInBrowser, waitForControl,
+    prepareGamePrefix, startLeagueSite, startRecording, stopRecording, tempFolder, useProgramInBrowser, waitForControl,
     waitForRecordPage, waitForStatus, waitForText,
 } from './helpers.js';
 
@@ -27,6 +27,7 @@ const rival = { name: 'Whiplash', password: 'Holeshot+2', tracks: '102,104,105,'
 async function makeWorld() {
     const root = tempFolder('zvr-e2e-story-');
     const prefix = path.join(root, 'prefix');
+    await prepareGamePrefix(prefix);
     await runTool('zvr-sample-game', [prefix]);
     const database = path.join(root, 'league.db');
     for (const who of [member, rival])
