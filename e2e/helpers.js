@@ -349,6 +349,15 @@ export async function openProgram({ program: executable, appDir, prefix, lockDir
     }
 }
 
+// Starts a second copy of the installed program beside the running one and resolves to what it printed
+// before it ended.
+export function runSecondCopy({ program: executable, appDir, prefix, lockDir }) {
+    const env = { ...process.env, WINEPREFIX: prefix, XDG_RUNTIME_DIR: lockDir, ZVR_NO_BROWSER: '1', WINEDEBUG: '-all' };
+    const [command, args] = windowsProgram ? ['wine', [executable]] : [executable, []];
+    return new Promise((resolve, reject) => execFile(command, args, { cwd: appDir, env, timeout: 60000 },
+        (error, stdout) => (error ? reject(error) : resolve(stdout))));
+}
+
 // The Windows program under wine; stopping it also ends the prefix's wine server.
 async function startWindowsProgram(executable, options) {
     const program = await startProgram('wine', [executable], options);
