@@ -35,7 +35,7 @@ set(HTTPLIB_INCLUDE_DIR ${zvr_httplib_stage})
 set(ZLIB_USE_STATIC_LIBS ON)
 # Windows 10's API; winsock2 before windows.h everywhere the header goes.
 # GCC 12 warns falsely about overlapping copies inside std::string's assignment at -O2 (its bug
-# 105329); the Linux build's compiler inlines differently and stays quiet.
+# 105329, seen in ui/ShortCut.cpp).
 add_compile_options(-Wno-restrict)
 add_compile_definitions(_WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX
                         # localtime_r for the portable date code

@@ -3,6 +3,7 @@
 #include "platform/FileError.h"
 #include "platform/win32/WinText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 

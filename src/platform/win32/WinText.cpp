@@ -3,7 +3,7 @@
 #include "platform/Charset.h"
 #include "platform/DateTime.h"
 
-#include <cmath>
+#include <stdexcept>
 
 namespace zvr::platform::win32 {
 

@@ -1,7 +1,7 @@
 // Where the program keeps its files: beside a copy the user put in a folder of their own, in the user's
 // data folder for a copy the system installed, the settings of an older copy beside it taken over once.
 #include "platform/DataFolder.h"
-#include "FileTestSupport.h"
+#include "platform/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

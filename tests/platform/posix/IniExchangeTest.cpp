@@ -1,8 +1,8 @@
 // The settings file the Windows build wrote (win32/IniExchangeTest.cpp, run under Wine by the test
 // command, which hands the file over in $ZVR_INI_EXCHANGE): the Linux build reads every value back, and
 // writing the same settings itself gives the same bytes.
-#include "FileTestSupport.h"
-#include "IniExchange.h"
+#include "platform/FileTestSupport.h"
+#include "platform/IniExchange.h"
 
 #include <gtest/gtest.h>
 

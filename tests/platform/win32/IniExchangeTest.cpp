@@ -1,7 +1,8 @@
 // The settings file as the Windows build writes it, through the system's private-profile functions; the
 // Linux build reads the same file back (posix/IniExchangeTest.cpp).
-#include "FileTestSupport.h"
-#include "IniExchange.h"
+#include "platform/Charset.h"
+#include "platform/FileTestSupport.h"
+#include "platform/IniExchange.h"
 
 #include <gtest/gtest.h>
 
