@@ -63,12 +63,15 @@ echo "== C++ tests (Windows build under Wine)"
 stage_start=$SECONDS
 # The INI file the Windows build writes, read back by the Linux build below.
 export ZVR_INI_EXCHANGE=$wine_home/exchange.ini
+# Tests not yet ported to Windows, with the reasons, in tests/win32/wine-excluded.txt.
+excluded=$(grep -v '^#' tests/win32/wine-excluded.txt | awk 'NF { printf "%s%s", sep, $1; sep = ":" }')
 passed=0
 failed=0
 for program in build-win64/tests/test_*.exe; do
     name=$(basename "$program" .exe)
     # The program runs from its own folder, as on Linux the tests run from the build's.
-    if (cd "$(dirname "$program")" && wine "./$(basename "$program")" --gtest_brief=1) >"$wine_home/$name.log" 2>&1; then
+    if (cd "$(dirname "$program")" && wine "./$(basename "$program")" --gtest_brief=1 \
+        --gtest_filter="-$excluded") >"$wine_home/$name.log" 2>&1; then
         passed=$((passed + 1))
         echo "$name.exe: $(grep -E '^\[  PASSED  \]' "$wine_home/$name.log" | head -n 1)"
     else

@@ -1,6 +1,7 @@
 // The settings file the Windows build wrote (win32/IniExchangeTest.cpp, run under Wine by the test
-// command, which hands the file over in $ZVR_INI_EXCHANGE): the Linux build reads every value back, and
-// writing the same settings itself gives the same bytes.
+// command, which hands the file over in $ZVR_INI_EXCHANGE): the Linux build reads every value back byte
+// for byte, and the settings it writes itself read back the same. (The files need not be equal: Wine's
+// private-profile writer leaves out the blank line our writer puts before a new section.)
 #include "platform/FileTestSupport.h"
 #include "platform/IniExchange.h"
 
@@ -24,6 +25,12 @@ TEST(IniExchange, LinuxReadsTheFileTheWindowsBuildWrote) {
 
     test::TempDir folder;
     const std::string ours = (folder.Path() / "ZVRMCM2R.INI").string();
-    test::WriteExchangeSettings(platform::IniFile(files, ours));
-    EXPECT_EQ(test::ReadHostFile(ours), test::ReadHostFile(exchange));
+    const platform::IniFile fromLinux(files, ours);
+    test::WriteExchangeSettings(fromLinux);
+    for (const test::IniEntry& entry : test::ExchangeSettings()) {
+        EXPECT_EQ(fromLinux.GetPrivateProfileString(entry.Section, entry.Key, "-"),
+                  fromWindows.GetPrivateProfileString(entry.Section, entry.Key, "-"))
+            << entry.Key;
+    }
+    EXPECT_EQ(fromLinux.GetPrivateProfileSectionKeys("OPTIONS"), fromWindows.GetPrivateProfileSectionKeys("OPTIONS"));
 }

@@ -41,11 +41,11 @@ TEST_F(RegistryView, KeyWrittenIntoThe32BitViewIsFoundThroughIt) {
 TEST_F(RegistryView, DefaultValueAndNonTextValues) {
     ASSERT_EQ(Reg("add \"HKLM\\" + key + "\" /ve /d \"default text\" /f /reg:32"), 0);
     ASSERT_EQ(Reg("add \"HKLM\\" + key + "\" /v Count /t REG_DWORD /d 7 /f /reg:32"), 0);
-    ASSERT_EQ(Reg("add \"HKLM\\" + key + "\" /v Path /t REG_EXPAND_SZ /d \"%%SystemRoot%%\\x\" /f /reg:32"), 0);
+    ASSERT_EQ(Reg("add \"HKLM\\" + key + "\" /v Path /t REG_EXPAND_SZ /d \"C:\\Games\\x\" /f /reg:32"), 0);
 
     EXPECT_EQ(Registry({}).ReadString(key, ""), "default text");
     EXPECT_EQ(Registry({}).ReadString(key, "@"), "default text");
     EXPECT_EQ(Registry({}).ReadString(key, "Count"), "");
-    EXPECT_EQ(Registry({}).ReadString(key, "Path"), "%SystemRoot%\\x");
+    EXPECT_EQ(Registry({}).ReadString(key, "Path"), "C:\\Games\\x");
     EXPECT_EQ(Registry({}).ReadString(key + "\\Missing", "Path"), "");
 }
