@@ -1,7 +1,8 @@
 ; The Windows installer: for the current user only, no administrator rights, into
 ; %LOCALAPPDATA%\Programs\zvrmcm2r, a folder the user may write, where the program keeps its settings,
 ; log and record pages beside itself. makensis -DVERSION=... -DSOURCE=<folder with the files> -DOUTFILE=...
-Unicode true
+; A 64-bit installer for the 64-bit program (and for Wine without its 32-bit half).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 Name "ZVR MCM2 Recorder ${VERSION}"

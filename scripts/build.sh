@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: build.sh [release|asan|win64]
+# Configures and builds one configuration: build.sh [release|asan|win64] [target...]
+# (every target when none is named).
 # win64 is the Windows build, made with the MinGW-w64 cross compiler in build-win64/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
+[ $# -gt 0 ] && shift
 jobs=$(nproc 2>/dev/null || echo 2)
 case "$kind" in
     release) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ;;
@@ -15,4 +17,8 @@ esac
 dir=build
 [ "$kind" = asan ] && dir=build-asan
 [ "$kind" = win64 ] && dir=build-win64
-cmake --build "$dir" -j"$jobs"
+if [ $# -gt 0 ]; then
+    cmake --build "$dir" -j"$jobs" --target "$@"
+else
+    cmake --build "$dir" -j"$jobs"
+fi

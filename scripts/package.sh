@@ -11,8 +11,8 @@ version=$(sed -n 's/^project(zvrmcm2r VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 out=$root/build/packages
 mkdir -p "$out"
 
-scripts/build.sh release
-scripts/build.sh win64
+scripts/build.sh release zvrmcm2r
+scripts/build.sh win64 zvrmcm2r
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
