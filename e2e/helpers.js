@@ -17,6 +17,9 @@ import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const buildDir = path.resolve(here, process.env.ZVR_BUILD_DIR || '../build');
+// With ZVR_WINDOWS_PROGRAM naming the Windows build's zvrmcm2r.exe, the program under test is that one,
+// run through wine in a real Wine prefix; the tools and the league site stay the Linux build's.
+export const windowsProgram = process.env.ZVR_WINDOWS_PROGRAM || null;
 export const artifactsDir = path.join(here, 'artifacts');
 
 export function findExecutable(name) {
@@ -322,8 +325,8 @@ export function installProgram(root, settings = null) {
     fs.mkdirSync(appDir);
     if (settings !== null)
         fs.writeFileSync(path.join(appDir, 'ZVRMCM2R.INI'), settings);
-    const program = path.join(appDir, 'zvrmcm2r');
-    fs.copyFileSync(findExecutable('zvrmcm2r'), program);
+    const program = path.join(appDir, windowsProgram ? 'zvrmcm2r.exe' : 'zvrmcm2r');
+    fs.copyFileSync(windowsProgram || findExecutable('zvrmcm2r'), program);
     fs.chmodSync(program, 0o755);
     const lockDir = path.join(root, 'run');
     fs.mkdirSync(lockDir, { mode: 0o700 });
@@ -334,15 +337,50 @@ export function installProgram(root, settings = null) {
 // prefix (never opening a browser of its own) and opens its window in
 // chromium. Resolves to { program, browser, page }.
 export async function openProgram({ program: executable, appDir, prefix, lockDir }) {
-    const program = await startProgram(executable, [], {
-        cwd: appDir,
-        env: { ...process.env, WINEPREFIX: prefix, XDG_RUNTIME_DIR: lockDir, ZVR_NO_BROWSER: '1' },
-    });
+    const env = { ...process.env, WINEPREFIX: prefix, XDG_RUNTIME_DIR: lockDir, ZVR_NO_BROWSER: '1' };
+    const program = windowsProgram
+        ? await startWindowsProgram(executable, { cwd: appDir, env: { ...env, WINEDEBUG: '-all' } })
+        : await startProgram(executable, [], { cwd: appDir, env });
     try {
         return { program, ...(await openPage(program.address, '#frmMain')) };
     } catch (error) {
         await program.stop();
         throw error;
+    }
+}
+
+// Starts a second copy of the installed program beside the running one and resolves to what it printed
+// before it ended.
+export function runSecondCopy({ program: executable, appDir, prefix, lockDir }) {
+    const env = { ...process.env, WINEPREFIX: prefix, XDG_RUNTIME_DIR: lockDir, ZVR_NO_BROWSER: '1', WINEDEBUG: '-all' };
+    const [command, args] = windowsProgram ? ['wine', [executable]] : [executable, []];
+    return new Promise((resolve, reject) => execFile(command, args, { cwd: appDir, env, timeout: 60000 },
+        (error, stdout) => (error ? reject(error) : resolve(stdout))));
+}
+
+// The Windows program under wine; stopping it also ends the prefix's wine server.
+async function startWindowsProgram(executable, options) {
+    const program = await startProgram('wine', [executable], options);
+    const stop = program.stop;
+    program.stop = async () => {
+        const result = await stop();
+        await new Promise((resolve) => execFile('wineserver', ['-k'], { env: options.env }, () => resolve()));
+        return result;
+    };
+    return program;
+}
+
+// Where the Windows program is under test, the game's prefix must be a real Wine prefix: made here
+// with wineboot (no display needed) before the sample game goes into it. The wine server is waited for,
+// so that the registry it writes at its end does not cover the game's key written after it.
+export async function prepareGamePrefix(prefix) {
+    if (!windowsProgram)
+        return;
+    const env = { ...process.env, WINEPREFIX: prefix, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
+    delete env.DISPLAY;
+    for (const [command, args] of [['wineboot', ['-i']], ['wineserver', ['-w']]]) {
+        await new Promise((resolve, reject) => execFile(command, args, { env, timeout: 120000 },
+            (error) => (error ? reject(error) : resolve())));
     }
 }
 

@@ -13,7 +13,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import {
     control, drawnTrackList, installProgram, postSiteQuery, runTool, screenshot, showPanel,
-    startLeagueSite, startRecording, stopRecording, tempFolder, useProgramInBrowser, waitForControl,
+    prepareGamePrefix, runSecondCopy, startLeagueSite, startRecording, stopRecording, tempFolder, useProgramInBrowser, waitForControl,
     waitForRecordPage, waitForStatus, waitForText,
 } from './helpers.js';
 
@@ -27,6 +27,7 @@ const rival = { name: 'Whiplash', password: 'Holeshot+2', tracks: '102,104,105,'
 async function makeWorld() {
     const root = tempFolder('zvr-e2e-story-');
     const prefix = path.join(root, 'prefix');
+    await prepareGamePrefix(prefix);
     await runTool('zvr-sample-game', [prefix]);
     const database = path.join(root, 'league.db');
     for (const who of [member, rival])
@@ -64,6 +65,13 @@ describe('the whole story against the league site', () => {
         await waitForControl(page, 'cbProfiles', (profiles) => profiles.itemIndex === 1);
         assert.equal((await control(page, 'edMemPass')).text, member.password);
         await screenshot(page, 'story-1-setup');
+    });
+
+    test('a second copy is refused while this one runs', async () => {
+        const { world, page } = run;
+        const output = await runSecondCopy(world);
+        assert.equal(output.replace(/\r\n/g, '\n'), 'ZVR MCM2 recorder is already loaded, use that one!\n');
+        await page.locator('#frmMain').waitFor({ state: 'visible' });
     });
 
     test('RECORD, a race finished in the game, and the site\'s record page', async () => {

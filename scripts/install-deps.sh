@@ -3,8 +3,19 @@
 # Debian packages through apt-get (with sudo when not root; clang and its
 # runtime libraries build the fuzzing harnesses) and the npm packages of the
 # browser tests from their lock file.
+#
+#   scripts/install-deps.sh [--windows]
+#
+# With --windows it then also brings what the Windows build and its tests
+# need: the MinGW-w64 cross compiler, Wine, NSIS, zlib and GoogleTest's
+# sources for the cross build, and cpp-httplib's single header, which
+# Debian ships only in its source package (unpacked into build-deps/). A
+# failure there is reported and leaves the Linux side as it is: the test
+# command then skips the Windows stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+windows=0
+[ "${1:-}" = --windows ] && windows=1
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
           libcpp-httplib-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev chromium python3 curl
@@ -16,9 +27,9 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
@@ -26,4 +37,46 @@ fi
 
 if [ -f e2e/package-lock.json ] && [ ! -d e2e/node_modules/playwright-core ]; then
     (cd e2e && npm ci --no-audit --no-fund)
+fi
+
+install_windows() {
+    local cross=(g++-mingw-w64-x86-64-posix wine wine64 nsis libz-mingw-w64-dev googletest dpkg-dev)
+    local need=()
+    for p in "${cross[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+    done
+    if [ ${#need[@]} -gt 0 ]; then
+        echo "Installing for the Windows build: ${need[*]}"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
+    fi
+    # The single header of the very version the Linux build links, from Debian's source package.
+    local version
+    version=$(dpkg-query -W -f='${Version}' libcpp-httplib-dev)
+    if [ "$(cat build-deps/cpp-httplib/VERSION 2>/dev/null)" != "$version" ]; then
+        if [ -z "$(apt-get source --print-uris -qq "cpp-httplib=$version" 2>/dev/null)" ]; then
+            # The source archive of the mirror the binary packages come from.
+            local list=/etc/apt/sources.list.d/zvr-debian-src.sources
+            local uri suites
+            uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+            suites=$(sed -n 's/^Suites: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+            printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+                "${uri:-http://deb.debian.org/debian}" "${suites:-bookworm bookworm-updates}" |
+                $sudo tee "$list" >/dev/null
+            $sudo apt-get update -qq
+        fi
+        local unpack
+        unpack=$(mktemp -d)
+        (cd "$unpack" && apt-get source -qq "cpp-httplib=$version" >/dev/null 2>&1)
+        mkdir -p build-deps/cpp-httplib
+        cp "$unpack"/cpp-httplib-*/httplib.h build-deps/cpp-httplib/httplib.h
+        echo "$version" >build-deps/cpp-httplib/VERSION
+        rm -rf "$unpack"
+    fi
+}
+
+if [ "$windows" = 1 ]; then
+    if ! (install_windows); then
+        echo "install-deps: the Windows build's tools could not all be installed" >&2
+    fi
 fi

@@ -9,6 +9,7 @@
 #include "app/SplashForm.h"
 #include "platform/Charset.h"
 #include "platform/Clock.h"
+#include "platform/DataFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
 #include "platform/NamedMutex.h"
@@ -54,6 +55,9 @@ int main() {
     try {
         const std::filesystem::path prefix = platform::PathMap::DefaultPrefix();
         const std::filesystem::path self = platform::SelfExecutablePath();
+        // Settings, log and record pages: beside the program, or in the user's data folder when the
+        // system installed it (platform/DataFolder.h).
+        const std::filesystem::path appDir = platform::ProgramDataFolder(self.parent_path());
         platform::FileSystem files{platform::PathMap(prefix)};
         platform::HostShell shell(files);
         platform::SystemClock clock;
@@ -61,7 +65,7 @@ int main() {
         Desktop desktop(loop);
         desktop.Title = "ZVR ZOZEZI MCM 2 RECORDER";
 
-        WebServer server(desktop, WebServer::Options{.appDir = self.parent_path()});
+        WebServer server(desktop, WebServer::Options{.appDir = appDir});
         server.Start();
         std::cout << server.Address() << std::endl;
         if (std::getenv("ZVR_NO_BROWSER") == nullptr) {
@@ -76,7 +80,7 @@ int main() {
         loop.ProcessMessages();
 
         auto frmMain = std::make_unique<TfrmMain>(MainFormOptions{
-            .AppDir = platform::Utf8ToAnsi(self.parent_path().string()),
+            .AppDir = platform::Utf8ToAnsi(appDir.string()),
             .WinePrefix = prefix,
             .SiteBase = "",
             .FingerprintFile = "",

@@ -1,7 +1,5 @@
 #include "platform/OsVersion.h"
 
-#include <sys/utsname.h>
-
 namespace zvr::platform {
 
 namespace {
@@ -41,14 +39,6 @@ std::optional<OsVersionInfo> OsVersionFromRelease(std::string_view release) {
     info.Build = numbers[2];
     info.PlatformId = kPlatformWin32NT;
     return info;
-}
-
-std::optional<OsVersionInfo> GetOsVersion() {
-    utsname name{};
-    if (uname(&name) != 0) {
-        return std::nullopt;
-    }
-    return OsVersionFromRelease(name.release);
 }
 
 std::string OsVersionText(const OsVersionInfo& version) {

@@ -89,7 +89,7 @@ class TrackRebuildTest : public ::testing::Test {
     // The date the file system gives a file written with this time.
     double Dated(double date) const {
         prefix.WriteGameFile("probe", "", date);
-        return *prefix.Files().FileAge(prefix.Game("probe"));
+        return *prefix.Files().FileAge(prefix.Game("probe").string());
     }
 
     void Track(const std::string& name, const std::string& content, double date = kDate1) const {

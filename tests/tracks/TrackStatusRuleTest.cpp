@@ -34,7 +34,7 @@ TEST(TrackStatusRule, TheFoldersDecideTheStatus) {
         // The recorded date is the file system's own reading of that time, as the scan stores it.
         prefix.WriteGameFile("probe", "", kRecorded);
         const TTrackRec rec =
-            test::MakeTrack("hill", 1, -1, "", *prefix.Files().FileAge(prefix.Game("probe")));
+            test::MakeTrack("hill", 1, -1, "", *prefix.Files().FileAge(prefix.Game("probe").string()));
 
         EXPECT_EQ(c.status, TrackStatusOf(prefix.Files(), prefix.Places(), rec)) << c.what;
     }

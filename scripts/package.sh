@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Makes the packages a member installs, in build/packages/:
+#   zvrmcm2r-<version>-win64.zip        the Windows program and its README, to unpack anywhere
+#   zvrmcm2r-<version>-win64-setup.exe  the Windows installer (current user, Start-menu entry)
+#   zvrmcm2r_<version>_amd64.deb        the Linux program with a desktop entry and an icon
+# Builds the release and Windows configurations first (scripts/install-deps.sh --windows brings the tools).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+version=$(sed -n 's/^project(zvrmcm2r VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+out=$root/build/packages
+mkdir -p "$out"
+
+scripts/build.sh release zvrmcm2r
+scripts/build.sh win64 zvrmcm2r
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+# Windows: the zip and the installer.
+win=$stage/zvrmcm2r-$version-win64
+mkdir -p "$win"
+x86_64-w64-mingw32-strip -o "$win/zvrmcm2r.exe" build-win64/src/zvrmcm2r.exe
+cp README.md "$win/"
+rm -f "$out/zvrmcm2r-$version-win64.zip"
+(cd "$stage" && python3 -m zipfile -c "$out/zvrmcm2r-$version-win64.zip" "zvrmcm2r-$version-win64")
+makensis -V2 -DVERSION="$version" -DSOURCE="$win" -DOUTFILE="$out/zvrmcm2r-$version-win64-setup.exe" \
+    packaging/zvrmcm2r.nsi
+
+# Linux: the program in /usr/bin keeps its files in the user's data folder (platform/DataFolder.h).
+deb=$stage/deb
+install -D -m 755 -s build/src/zvrmcm2r "$deb/usr/bin/zvrmcm2r"
+install -D -m 644 packaging/zvrmcm2r.desktop "$deb/usr/share/applications/zvrmcm2r.desktop"
+install -D -m 644 packaging/zvrmcm2r.svg "$deb/usr/share/icons/hicolor/scalable/apps/zvrmcm2r.svg"
+install -D -m 644 README.md "$deb/usr/share/doc/zvrmcm2r/README.md"
+# The shared libraries the program links, as Debian's packages that hold them.
+mkdir -p "$stage/shlibs/debian"
+printf 'Source: zvrmcm2r\n\nPackage: zvrmcm2r\nArchitecture: amd64\n' >"$stage/shlibs/debian/control"
+depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O -e"$deb/usr/bin/zvrmcm2r" 2>/dev/null |
+    sed -n 's/^shlibs:Depends=//p')
+mkdir -p "$deb/DEBIAN"
+cat >"$deb/DEBIAN/control" <<CONTROL
+Package: zvrmcm2r
+Version: $version
+Architecture: amd64
+Maintainer: ZVR league <zvrmcm2r@localhost>
+Depends: $depends, xdg-utils
+Section: games
+Priority: optional
+Description: Race recorder for Motocross Madness 2 under Wine
+ Records the races of Motocross Madness 2 (run under Wine) for the ZVR league,
+ keeps the record pages and manages the game's tracks. Its window is a page
+ in the default browser. Settings, log and record pages go to
+ \$XDG_DATA_HOME/zvrmcm2r.
+CONTROL
+dpkg-deb --root-owner-group -Zxz --build "$deb" "$out/zvrmcm2r_${version}_amd64.deb" >/dev/null
+ls -l "$out"

@@ -1,0 +1,265 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Text.h"
+#include "platform/Wildcard.h"
+#include "platform/win32/WinText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+
+namespace zvr::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::optional<DWORD> AttributesOf(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(win32::AnsiPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return std::nullopt;
+    }
+    return attributes;
+}
+
+bool IsFolder(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsReadOnlyAttribute(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+[[noreturn]] void ThrowWrite(const std::string& path, const std::string& why) {
+    throw EFileError("Cannot write file \"" + path + "\": " + why);
+}
+
+// The folder part of a path, with its trailing separator ("" for a bare name).
+std::string FolderOf(const std::string& path) {
+    auto sep = std::find_if(path.rbegin(), path.rend(), [](char c) { return IsSeparator(c) || c == ':'; });
+    return std::string(path.begin(), sep.base());
+}
+
+std::string NameOf(const std::string& path) {
+    return path.substr(FolderOf(path).size());
+}
+
+// Every entry FindFirstFile gives for the mask, "." and ".." left out; the mask is matched again by
+// our own rule, so that a match through an 8.3 alias alone does not count.
+template <typename Take> void Enumerate(const std::string& mask, Take take) {
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA(win32::AnsiPath(mask).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const std::string pattern = NameOf(mask);
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != ".." && MatchesMask(pattern, name)) {
+            take(name, found.dwFileAttributes);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+} // namespace
+
+FileSystem::FileSystem(PathMap paths) : paths_(std::move(paths)) {}
+
+fs::path FileSystem::HostPath(const std::string& path) const {
+    return paths_.ToHost(path);
+}
+
+bool FileSystem::FileExists(const std::string& path) const {
+    auto attributes = AttributesOf(path);
+    return attributes && !IsFolder(*attributes);
+}
+
+bool FileSystem::DirectoryExists(const std::string& path) const {
+    auto attributes = AttributesOf(path);
+    return attributes && IsFolder(*attributes);
+}
+
+FileSystem::Mask FileSystem::SplitMask(const std::string& mask) const {
+    return {HostPath(FolderOf(mask)), NameOf(mask)};
+}
+
+std::vector<std::string> FileSystem::ListEntries(const std::string& mask) const {
+    std::vector<std::string> names;
+    Enumerate(mask, [&](const std::string& name, DWORD) { names.push_back(name); });
+    return names;
+}
+
+std::vector<std::string> FileSystem::ListFiles(const std::string& mask) const {
+    std::vector<std::string> names;
+    Enumerate(mask, [&](const std::string& name, DWORD attributes) {
+        if (!IsFolder(attributes)) {
+            names.push_back(name);
+        }
+    });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        int order = CompareTextLocale(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+bool FileSystem::SetArchiveOnly(const std::string& path) const {
+    auto attributes = AttributesOf(path);
+    if (!attributes) {
+        return false;
+    }
+    DWORD archive = IsFolder(*attributes) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    return SetFileAttributesA(win32::AnsiPath(path).c_str(), archive) != 0;
+}
+
+bool FileSystem::SetReadOnly(const std::string& path) const {
+    auto attributes = AttributesOf(path);
+    return attributes &&
+           SetFileAttributesA(win32::AnsiPath(path).c_str(), *attributes | FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool FileSystem::IsReadOnly(const std::string& path) const {
+    auto attributes = AttributesOf(path);
+    return attributes && IsReadOnlyAttribute(*attributes);
+}
+
+bool FileSystem::DeleteFile(const std::string& path) const {
+    auto attributes = AttributesOf(path);
+    if (!attributes || IsFolder(*attributes) || IsReadOnlyAttribute(*attributes)) {
+        return false;
+    }
+    return DeleteFileA(win32::AnsiPath(path).c_str()) != 0;
+}
+
+bool FileSystem::MoveFile(const std::string& from, const std::string& to) const {
+    // Without MOVEFILE_REPLACE_EXISTING an existing target is refused, except the source itself under
+    // another letter case, which is a rename.
+    return MoveFileExA(win32::AnsiPath(from).c_str(), win32::AnsiPath(to).c_str(), MOVEFILE_COPY_ALLOWED) != 0;
+}
+
+bool FileSystem::CreateDirectory(const std::string& path) const {
+    return CreateDirectoryA(win32::AnsiPath(path).c_str(), nullptr) != 0;
+}
+
+FileReader FileSystem::OpenRead(const std::string& path) const {
+    if (auto attributes = AttributesOf(path); attributes && IsFolder(*attributes)) {
+        throw EFileError("Cannot open file \"" + path + "\": it is a folder");
+    }
+    HANDLE file = CreateFileA(win32::AnsiPath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw EFileError("Cannot open file \"" + path + "\": " + win32::ErrorText(GetLastError()));
+    }
+    // Kernel handles have only 32 significant bits (FileReader keeps them in an int).
+    return FileReader(static_cast<int>(reinterpret_cast<std::intptr_t>(file)), path);
+}
+
+std::int64_t FileSystem::FileSize(const std::string& path) const {
+    return OpenRead(path).Size();
+}
+
+std::string FileSystem::ReadFile(const std::string& path) const {
+    FileReader file = OpenRead(path);
+    std::string bytes;
+    std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0));
+    bytes.reserve(size);
+    char buffer[65536];
+    while (std::size_t n = file.Read(buffer, sizeof buffer)) {
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+std::optional<double> FileSystem::FileAge(const std::string& path) const {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(win32::AnsiPath(path).c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
+    return win32::OleDateFromFileTime(data.ftLastWriteTime, true);
+}
+
+bool FileSystem::SetFileAge(const std::string& path, double oleDate) const {
+    FILETIME time{};
+    if (!win32::FileTimeFromOleDate(oleDate, time)) {
+        return false;
+    }
+    HANDLE file = CreateFileA(win32::AnsiPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool ok = SetFileTime(file, nullptr, nullptr, &time) != 0;
+    CloseHandle(file);
+    return ok;
+}
+
+void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes) const {
+    if (auto existing = AttributesOf(path)) {
+        if (IsFolder(*existing)) {
+            ThrowWrite(path, "it is a folder");
+        }
+        if (IsReadOnlyAttribute(*existing)) {
+            ThrowWrite(path, "the file is read-only");
+        }
+    }
+    std::string folder = FolderOf(path);
+    auto folderAttributes = AttributesOf(folder.empty() ? "." : folder);
+    if (!folderAttributes || !IsFolder(*folderAttributes)) {
+        ThrowWrite(path, "the folder does not exist");
+    }
+    // Windows itself ignores the attribute on folders; we honour it as the Linux build honours a
+    // folder without write bits.
+    if (IsReadOnlyAttribute(*folderAttributes)) {
+        ThrowWrite(path, "the folder is read-only");
+    }
+
+    std::random_device random;
+    std::string staging;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".zvr%08x", static_cast<unsigned>(random()));
+        staging = folder + "." + NameOf(path) + suffix;
+        file = CreateFileA(win32::AnsiPath(staging).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+            ThrowWrite(path, win32::ErrorText(GetLastError()));
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        ThrowWrite(path, "no free name for the new content");
+    }
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        DWORD written = 0;
+        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) != 0;
+        done += written;
+    }
+    DWORD error = ok ? 0 : GetLastError();
+    if (ok && !FlushFileBuffers(file)) {
+        ok = false;
+        error = GetLastError();
+    }
+    CloseHandle(file);
+    if (ok && !MoveFileExA(win32::AnsiPath(staging).c_str(), win32::AnsiPath(path).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        error = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileA(win32::AnsiPath(staging).c_str());
+        ThrowWrite(path, win32::ErrorText(error));
+    }
+}
+
+} // namespace zvr::platform

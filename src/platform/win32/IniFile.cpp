@@ -1,0 +1,109 @@
+#include "platform/IniFile.h"
+
+#include "platform/Text.h"
+#include "platform/win32/WinText.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zvr::platform {
+
+// The system's own private-profile functions. They look for a bare file name in the Windows folder,
+// so the name is made absolute first; a write refused by our file rules (read-only file or folder,
+// missing folder) is refused before the system is asked.
+namespace {
+
+// The value buffer of the program's reads: 2048 bytes, the terminating NUL included.
+constexpr DWORD kValueBuffer = 2048;
+
+std::string FullPath(const std::string& fileName) {
+    char buffer[MAX_PATH * 2] = {};
+    DWORD n = GetFullPathNameA(win32::AnsiPath(fileName).c_str(), sizeof buffer, buffer, nullptr);
+    return n > 0 && n < sizeof buffer ? std::string(buffer, n) : fileName;
+}
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool HasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto sep = path.find_last_of("\\/:");
+    return sep == std::string::npos ? std::string(".") : path.substr(0, sep + 1);
+}
+
+} // namespace
+
+IniFile::IniFile(const FileSystem& files, std::string fileName)
+    : files_(files), fileName_(std::move(fileName)) {}
+
+std::string IniFile::GetPrivateProfileString(const std::string& section, const std::string& key,
+                                             const std::string& defaultValue) const {
+    std::vector<char> buffer(kValueBuffer);
+    DWORD n = ::GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
+                                         kValueBuffer, FullPath(fileName_).c_str());
+    return std::string(buffer.data(), n);
+}
+
+bool IniFile::WritePrivateProfileString(const std::string& section, const std::string& key,
+                                        const std::string& value) const {
+    const std::string sectionName = Trim(section);
+    const std::string keyName = Trim(key);
+    if (sectionName.empty() || HasLineBreak(sectionName) || sectionName.find(']') != std::string::npos ||
+        keyName.empty() || HasLineBreak(keyName) || keyName.find('=') != std::string::npos ||
+        keyName[0] == '[' || keyName[0] == ';') {
+        return false;
+    }
+    const std::string path = FullPath(fileName_);
+    const std::string folder = FolderOf(path);
+    if (files_.FileExists(path) ? files_.IsReadOnly(path) : (!files_.DirectoryExists(folder) ||
+                                                              files_.IsReadOnly(folder))) {
+        return false;
+    }
+    std::string text = value;
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    return ::WritePrivateProfileStringA(sectionName.c_str(), keyName.c_str(), text.c_str(), path.c_str()) != 0;
+}
+
+std::vector<std::string> IniFile::GetPrivateProfileSectionKeys(const std::string& section) const {
+    // With no key name the system lists the section's keys, each ending in a NUL; a full buffer is
+    // reported as its size less two.
+    std::vector<char> buffer(32768);
+    DWORD n = 0;
+    for (;;) {
+        n = ::GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), static_cast<DWORD>(buffer.size()),
+                                       FullPath(fileName_).c_str());
+        if (n + 2 < buffer.size() || buffer.size() >= (1u << 24)) {
+            break;
+        }
+        buffer.resize(buffer.size() * 4);
+    }
+    std::vector<std::string> keys;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (buffer[i] == '\0') {
+            keys.emplace_back(buffer.data() + start, i - start);
+            start = i + 1;
+        }
+    }
+    if (start < n) {
+        keys.emplace_back(buffer.data() + start, n - start);
+    }
+    return keys;
+}
+
+bool IniFile::KeyExists(const std::string& section, const std::string& key) const {
+    const std::string wanted = UpperCaseAnsi(Trim(key));
+    const auto keys = GetPrivateProfileSectionKeys(section);
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const std::string& name) { return UpperCaseAnsi(name) == wanted; });
+}
+
+} // namespace zvr::platform
