@@ -10,6 +10,7 @@ void TfrmMain::SetControlsEnabled(int panel, bool enabled) {
         for (TControl* control : pnlTrackMgr->Children()) {
             control->Enabled = enabled;
         }
+        KeepNoGameControls();
     }
 }
 

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -254,7 +255,25 @@ class TfrmMain : public TForm {
     void DeleteTracks();
     void UpdateTrackData();
 
+    // --- The window as a desktop program (WindowExtras.cpp, NoGameState.cpp) ---------------------------
+    TCheckBox* cbNotify = nullptr;   // Setup: desktop notifications while racing
+    TLabel* lblOnlineMemHead = nullptr; // Tracks: the heading of the member list
+    // How many race reports wait to be sent; unset: none. The tab title shows the count.
+    std::function<int()> UnsentCount;
+    // The tab title's state: "● Recording", "1 not sent", both, or empty.
+    std::string TitleState() const;
+
   private:
+    void CreateWindowExtras();
+    void ReleaseWindowExtras();
+    // Called by ShowStatus for every line: marks failures and tells the member of race outcomes.
+    void NoteStatusLine(const std::string& message);
+    void ShowNoGameState();
+    // Without the game the track actions stay off, whatever re-enables the panel.
+    void KeepNoGameControls();
+    bool noGame_ = false;
+    std::vector<bool> statusErrors_;
+
     void CreateControls();
     void CreateSiteClients();
     void FillSingleTrackMenu(const TTrackObj& track);

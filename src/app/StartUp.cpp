@@ -2,13 +2,18 @@
 
 #include "BuildConfig.h"
 #include "app/Messages.h"
+#include "app/RunningCopy.h"
 #include "app/SubFolders.h"
 #include "net/Base64.h"
 #include "platform/Charset.h"
+#include "platform/InstanceAddress.h"
 #include "platform/Registry.h"
 #include "platform/SelfPath.h"
 #include "platform/Shell.h"
 #include "ui/Desktop.h"
+
+#include <cstdlib>
+#include <iostream>
 
 namespace zvr {
 
@@ -22,6 +27,7 @@ TfrmMain::TfrmMain(const MainFormOptions& options)
       Locale(options.Locale), Clock(options.Clock), Shell(options.Shell), siteBaseOverride_(options.SiteBase),
       fingerprintFile_(options.FingerprintFile) {
     CreateControls();
+    CreateWindowExtras();
     // A failure ends the start-up at that step; the window still opens and the handler reports it.
     try {
         FormCreate(this);
@@ -37,6 +43,7 @@ TfrmMain::~TfrmMain() {
         AppException(this, std::current_exception());
     }
     GetDesktop().Loop().SetExceptionHandler(nullptr);
+    ReleaseWindowExtras();
 }
 
 void TfrmMain::FormCreate(TObject*) {
@@ -67,6 +74,7 @@ void TfrmMain::FormCreate(TObject*) {
         ShowPanel(3);
         sbSetup->Enabled = false;
         sbRecorder->Enabled = false;
+        ShowNoGameState();
         return;
     }
 
@@ -139,6 +147,21 @@ const BuildFingerprint& TfrmMain::Fingerprint() {
         fingerprint_ = ComputeBuildFingerprint(Files, file, [this](const std::string& m) { ShowStatus(m); });
     }
     return *fingerprint_;
+}
+
+int ReportRunningCopy(const std::filesystem::path& lockFile) {
+    std::cout << "ZVR MCM2 recorder is already loaded, use that one!" << std::endl;
+    if (std::getenv("ZVR_NO_BROWSER") != nullptr) {
+        return 0;
+    }
+    const std::string address = platform::ReadInstanceAddress(lockFile);
+    if (address.rfind("http://127.0.0.1:", 0) != 0) {
+        return 0;
+    }
+    std::cout << address << std::endl;
+    platform::FileSystem files{platform::PathMap(platform::PathMap::DefaultPrefix())};
+    platform::HostShell(files).Open(address);
+    return 0;
 }
 
 } // namespace zvr
