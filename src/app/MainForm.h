@@ -15,6 +15,7 @@
 #include "tracks/TrackPlaces.h"
 #include "tracks/TrackRec.h"
 #include "ui/Button.h"
+#include "ui/Chart.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
@@ -263,12 +264,25 @@ class TfrmMain : public TForm {
     // The tab title's state: "● Recording", "1 not sent", both, or empty.
     std::string TitleState() const;
 
+    // The Records panel's Times view (TimesView.cpp): the member's accepted times on one track, charted.
+    TButton* btnTimes = nullptr;
+    TPanel* pnlTimes = nullptr;
+    TComboBox* cbTimesTrack = nullptr;
+    TChart* chTimes = nullptr;
+    std::string TimesJournalFile() const;
+    // Called once a race report was accepted by the site: its times go to the journal.
+    void JournalAcceptedReport(const std::string& reportText);
+    void btnTimesClick(TObject* Sender);
+    void cbTimesTrackChange(TObject* Sender);
+    void LoadTimes();
+
   private:
     void CreateWindowExtras();
     void ReleaseWindowExtras();
     // Called by ShowStatus for every line: marks failures and tells the member of race outcomes.
     void NoteStatusLine(const std::string& message);
     void ShowNoGameState();
+    void CreateTimesView();
     // Without the game the track actions stay off, whatever re-enables the panel.
     void KeepNoGameControls();
     bool noGame_ = false;

@@ -181,6 +181,7 @@ void TfrmMain::PostRaceReport(TRaceReport& report, const std::string& ft, const 
         return;
     }
     ShowStatus(MessageText(CycleMessage::PostSucceeded));
+    JournalAcceptedReport(report.Text());
     ArchiveRecordPage();
     WriteRecordPage(RecordPagePath(), HttpMain->Body);
     wbMain->Navigate(RecordPagePath());

@@ -46,6 +46,8 @@ void TfrmMain::CreateWindowExtras() {
     lblOnlineMemHead->Caption = "Members with your tracks";
     cblOnlineMem->SetBounds(192, 46, 181, 171);
 
+    CreateTimesView();
+
     GetDesktop().TitleState = [this] { return TitleState(); };
     if (auto* page = dynamic_cast<PageShell*>(&Shell)) {
         page->OnOpenFailed = [this](const std::string& address) {

@@ -4,6 +4,7 @@
 
 #include "platform/Charset.h"
 #include "ui/Button.h"
+#include "ui/Chart.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
 #include "ui/Desktop.h"
@@ -190,6 +191,13 @@ void AddKindFields(const Desktop& desktop, TControl& control, json& out) {
         out["position"] = upDown->Position();
         out["wrap"] = upDown->Wrap;
         out["associate"] = upDown->Associate != nullptr ? json(Utf8(upDown->Associate->Name)) : json(nullptr);
+    } else if (auto* chart = dynamic_cast<TChart*>(&control)) {
+        json points = json::array();
+        for (const TChartPoint& point : chart->Points) {
+            points.push_back({{"x", Utf8(point.X)}, {"y", point.Y}, {"label", Utf8(point.Label)}});
+        }
+        out["points"] = std::move(points);
+        out["emptyText"] = Utf8(chart->EmptyText);
     } else if (auto* browser = dynamic_cast<TWebBrowser*>(&control)) {
         out["url"] = Utf8(browser->LocationURL());
         out["src"] = BrowserSource(desktop, browser->LocationURL());
