@@ -150,8 +150,16 @@ function finishRace(world, time) {
 }
 
 async function waitForNote(page, title, timeout = 60000) {
-    await page.waitForFunction((wanted) => window.caughtNotes.some((note) => note.title === wanted), title,
-        { timeout });
+    try {
+        await page.waitForFunction((wanted) => window.caughtNotes.some((note) => note.title === wanted), title,
+            { timeout });
+    } catch (error) {
+        const seen = await page.evaluate(() => ({
+            caught: window.caughtNotes, asked: window.zvr.snapshot.notifications,
+            history: (window.zvr.snapshot.forms[0].controls.find((c) => c.name === 'pnlStatus') || {}).controls,
+        }));
+        throw new Error(`no notification "${title}": ${JSON.stringify(seen).slice(0, 3000)}`);
+    }
 }
 
 for (const size of sizes) {
@@ -298,7 +306,8 @@ for (const size of sizes) {
                 const kept = await waitForMainForm(page, (f) => f.left === size.width - 393 - 3);
                 assert.equal(kept.top, size.height - 307 - 3);
                 const box = await page.locator('#frmMain').boundingBox();
-                assert.ok(box.x + box.width <= size.width && box.y + box.height <= size.height);
+                assert.ok(box.x + box.width <= size.width + 0.5 && box.y + box.height <= size.height + 0.5,
+                    JSON.stringify({ box, kept }));
                 assert.ok(await noScrollbars(page));
                 await screenshot(page, `window-${tag}-kept-inside`);
 

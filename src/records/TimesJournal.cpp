@@ -78,6 +78,18 @@ bool TTimesJournal::Append(const std::vector<TJournalTime>& times) const {
         line += "\t" + std::to_string(time.RaceKind) + " " + TimeText(time.Time);
     }
     line += "\n";
+    // A line left cut off (the program ended in the middle of a write) must not swallow this one.
+    {
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        if (in && in.tellg() > 0) {
+            in.seekg(-1, std::ios::end);
+            char last = '\n';
+            in.get(last);
+            if (last != '\n') {
+                line.insert(line.begin(), '\n');
+            }
+        }
+    }
     // One write of the whole line at the end of the file.
     std::FILE* file = std::fopen(path_.c_str(), "ab");
     if (file == nullptr) {

@@ -981,6 +981,9 @@
         node.minimize.id = form.name + '-minimize';
         node.minimize.title = node.minimized ? 'Restore' : 'Minimize';
         node.el.classList.toggle('minimized', !!node.minimized);
+        // Folded to its caption bar, the frame keeps the window's width.
+        node.el.style.width = node.minimized ? form.width + 'px' : '';
+        node.el.style.height = node.minimized ? '0px' : '';
         const drag = node.drag;
         if (drag && drag.done && ((form.left === drag.left && form.top === drag.top) || Date.now() > drag.until))
             node.drag = null;
