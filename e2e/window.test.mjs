@@ -49,49 +49,63 @@ function hotLapTable(rows) {
     return bytes;
 }
 
-// The league site at the address built into the program. While `refusing` is set it drops every race
-// report unanswered, so the program's tries fail.
+// The league site at the address built into the program, answering the track-info page with the two
+// tracks' names and every other page with a plain page. While `refusing` is set it sends every race
+// report round in redirections until the program gives the try up, so the post fails. (It keeps the
+// port: other suites wait for it to come free.)
 async function startSite() {
     const base = builtSiteBase();
-    const state = { refusing: false, reports: 0 };
-    const server = http.createServer((request, response) => {
+    const state = { reports: 0, refusing: false };
+    const names = { Hill: '17,Hill Climb', Dunes: '18,Dunes' };
+    const handle = (request, response) => {
         let body = '';
         request.setEncoding('latin1');
         request.on('data', (chunk) => { body += chunk; });
         request.on('end', () => {
             if (request.url.startsWith('/report')) {
                 if (state.refusing) {
-                    request.socket.destroy();
+                    // Sent round in circles until the program gives up on the try.
+                    response.writeHead(302, { Location: '/report', Connection: 'close' });
+                    response.end();
                     return;
                 }
                 state.reports++;
             }
-            const names = { Hill: '17,Hill Climb', Dunes: '18,Dunes' };
             let reply = '<html><body>league site</body></html>';
             if (request.url.startsWith('/track-info'))
                 reply = names[decodeSiteQuery(body).TRACKFILE] || 'N/A';
             response.writeHead(200, { 'Content-Type': 'text/html', Connection: 'close' });
             response.end(reply);
         });
-    });
-    const deadline = Date.now() + 120000;
-    for (;;) {
-        try {
-            await new Promise((resolve, reject) => {
-                server.once('error', reject);
-                server.listen(Number(base.port || 80), base.hostname, () => {
-                    server.off('error', reject);
-                    resolve();
+    };
+    let server = null;
+    const open = async () => {
+        // Other suites' sites may hold the port for a while.
+        const deadline = Date.now() + 300000;
+        for (;;) {
+            server = http.createServer(handle);
+            try {
+                await new Promise((resolve, reject) => {
+                    server.once('error', reject);
+                    server.listen(Number(base.port || 80), base.hostname, () => {
+                        server.off('error', reject);
+                        resolve();
+                    });
                 });
-            });
-            break;
-        } catch (error) {
-            if (error.code !== 'EADDRINUSE' || Date.now() > deadline)
-                throw error;
-            await new Promise((resolve) => setTimeout(resolve, 500));
+                return;
+            } catch (error) {
+                if (error.code !== 'EADDRINUSE' || Date.now() > deadline)
+                    throw error;
+                await new Promise((resolve) => setTimeout(resolve, 500));
+            }
         }
-    }
-    return { base, state, stop: () => new Promise((resolve) => server.close(resolve)) };
+    };
+    const close = () => new Promise((resolve) => {
+        server.closeAllConnections();
+        server.close(resolve);
+    });
+    await open();
+    return { base, state, stop: close };
 }
 
 // Starts the program and opens its window in chromium at the given viewport size, with leave to show
@@ -171,7 +185,7 @@ for (const size of sizes) {
             run.world = makeWorld('zvr-e2e-window-');
             run.site = await startSite();
             Object.assign(run, await openAt(run.world, size));
-        }, { timeout: 180000 });
+        }, { timeout: 400000 });
         after(async () => {
             if (run.browser)
                 await run.browser.close();
@@ -456,6 +470,9 @@ describe('the window without the game', () => {
         async () => {
             const { page } = run;
             await page.locator('#pnlAbout').waitFor({ state: 'visible' });
+            // Never placed (no settings are read without the game): centred in the viewport.
+            await waitForMainForm(page, (f) => f.left === Math.floor((800 - 393) / 2) &&
+                f.top === Math.floor((600 - 307) / 2));
             const line = await page.inputValue('#edStatus');
             assert.match(line, / - Motocross Madness 2 was not found on this computer; install the game and restart the recorder$/);
             assert.ok(line.length >= 110, `${line.length}: ${line}`);

@@ -78,7 +78,8 @@ bool TTimesJournal::Append(const std::vector<TJournalTime>& times) const {
         line += "\t" + std::to_string(time.RaceKind) + " " + TimeText(time.Time);
     }
     line += "\n";
-    // A line left cut off (the program ended in the middle of a write) must not swallow this one.
+    // A line left cut off (the program ended in the middle of a write) must neither swallow this one nor
+    // read as a shorter time: it is ended with a field no whole line has, so reading passes over it.
     {
         std::ifstream in(path_, std::ios::binary | std::ios::ate);
         if (in && in.tellg() > 0) {
@@ -86,7 +87,7 @@ bool TTimesJournal::Append(const std::vector<TJournalTime>& times) const {
             char last = '\n';
             in.get(last);
             if (last != '\n') {
-                line.insert(line.begin(), '\n');
+                line.insert(0, "\t!\n");
             }
         }
     }

@@ -181,7 +181,7 @@ void Desktop::SetScreenSize(int width, int height) {
     Screen.Height = std::max(height, 1);
     screenFromPage_ = true;
     for (TForm* form : forms_) {
-        if (first && form == MainForm && form->Left == 1 && form->Top == 1) {
+        if (first && form == MainForm && form->Left <= 1 && form->Top <= 1) {
             form->Left = (Screen.Width - form->Width) / 2;
             form->Top = (Screen.Height - form->Height) / 2;
         } else if (first && form->Position == poScreenCenter && form->Visible) {

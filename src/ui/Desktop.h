@@ -105,8 +105,8 @@ class Desktop {
     bool PageExpected = false;
 
     // The page's viewport is the screen: the page reports its size. The first report centres a main
-    // window that stands at the corner (1, 1) where no place was chosen; every report keeps the forms
-    // inside. From then on, screen-centred dialogs open centred over the main window.
+    // window that stands in the corner (at 1, 1 or less: the settings' default, or never placed); every
+    // report keeps the forms inside. From then on, screen-centred dialogs open centred over the main window.
     void SetScreenSize(int width, int height);
     bool ScreenFromPage() const { return screenFromPage_; }
     // Moves a form (the user dragging its caption bar), kept inside the screen.
