@@ -68,7 +68,7 @@ TEST_F(DesktopWindowTest, FirstScreenReportCentresTheMainWindowAtItsDefaultPlace
     // Later reports only keep it inside.
     EXPECT_EQ(Apply({{"kind", "screen"}, {"width", 800}, {"height", 600}})["ok"], true);
     EXPECT_EQ(main.Left, 800 - 393 - 3);
-    EXPECT_EQ(main.Top, 600 - 307 - 3);
+    EXPECT_EQ(main.Top, (800 - 307) / 2); // still inside
     EXPECT_EQ(Snapshot()["screen"]["width"], 800);
 }
 
@@ -80,7 +80,9 @@ TEST_F(DesktopWindowTest, AStoredPlaceIsKeptAndAWindowTooBigKeepsItsCaptionReach
     const Case cases[] = {
         {200, 100, 1280, 800, 200, 100},  // inside: stays
         {1200, 700, 1280, 800, 884, 490}, // beyond the right and bottom edges: pulled in
-        {-50, 0, 1280, 800, 3, 22},       // beyond the left and top edges: the frame shows
+        {-50, 30, 1280, 800, 3, 30},      // beyond the left edge: the frame shows
+        {300, -9, 1280, 800, 300, 22},    // under the top edge: the caption bar shows
+        {0, 0, 1280, 800, 443, 246},      // never placed: centred
         {200, 100, 300, 200, 3, 22},      // a screen smaller than the window: its corner shows
     };
     for (const Case& c : cases) {
