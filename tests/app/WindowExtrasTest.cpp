@@ -4,6 +4,7 @@
 
 #include "app/Messages.h"
 #include "app/RecorderCycleMessages.h"
+#include "app/SplashForm.h"
 #include "net/Base64.h"
 #include "records/TimesJournal.h"
 #include "ui/web/Snapshot.h"
@@ -86,6 +87,39 @@ TEST_F(MainFormTest, WithoutTheGameTheTrackActionsStayOffAndHelpSaysHowTheGameIs
     EXPECT_THAT(page, ::testing::HasSubstr("HardDriveRootPath"));
     EXPECT_THAT(page, ::testing::HasSubstr("WINEPREFIX"));
     EXPECT_THAT(page, ::testing::HasSubstr(prefix.string()));
+}
+
+// With a browser opened on the window, the splash waits for the page, then shows one full tick.
+TEST_F(MainFormTest, SplashWaitsForThePageTheBrowserWasOpenedOn) {
+    desktop.PageExpected = true;
+    TfrmSplash splash(desktop, shell, "http://league.test/");
+    bool released = false;
+    splash.OnRelease = [&] { released = true; };
+    splash.Show();
+    for (int tick = 0; tick < 3; ++tick) {
+        splash.timerSplash->OnTimer(splash.timerSplash);
+    }
+    EXPECT_TRUE(splash.Visible);
+    desktop.PageWaitBegins();
+    splash.timerSplash->OnTimer(splash.timerSplash);
+    EXPECT_TRUE(splash.Visible);
+    splash.timerSplash->OnTimer(splash.timerSplash);
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(splash.Visible);
+    desktop.PageWaitEnds();
+
+    // A page that never comes: the splash goes after ten waits all the same.
+    platform::EventLoop otherLoop;
+    Desktop other{otherLoop};
+    other.PageExpected = true;
+    TfrmSplash waiting(other, shell, "http://league.test/");
+    waiting.Show();
+    int ticks = 0;
+    while (waiting.Visible && ticks < 20) {
+        waiting.timerSplash->OnTimer(waiting.timerSplash);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 11);
 }
 
 std::string Report(const std::string& track, const std::string& kind, const std::string& time) {

@@ -87,7 +87,8 @@ TEST_F(DesktopWindowTest, AStoredPlaceIsKeptAndAWindowTooBigKeepsItsCaptionReach
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + " on " + std::to_string(c.width));
-        Desktop screen{loop};
+        platform::EventLoop screenLoop;
+        Desktop screen{screenLoop};
         TForm form{screen, "frmMain"};
         form.Width = 393;
         form.Height = 307;
@@ -148,7 +149,8 @@ TEST_F(DesktopWindowTest, AddressesGoToTheConnectedPageElseToTheHostShell) {
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0]["url"], "http://league.test/records");
 
-    Desktop alone{loop};
+    platform::EventLoop aloneLoop;
+    Desktop alone{aloneLoop};
     PageShell lonely(alone, host);
     lonely.OnOpenFailed = [&](const std::string& address) { failed.push_back(address); };
     host.works = false;
