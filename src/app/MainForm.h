@@ -257,7 +257,7 @@ class TfrmMain : public TForm {
     void UpdateTrackData();
 
     // --- The window as a desktop program (WindowExtras.cpp, NoGameState.cpp) ---------------------------
-    TCheckBox* cbNotify = nullptr;   // Setup: desktop notifications while racing
+    TCheckBox* cbNotify = nullptr;      // Setup: desktop notifications while racing
     TLabel* lblOnlineMemHead = nullptr; // Tracks: the heading of the member list
     // How many race reports wait to be sent; unset: none. The tab title shows the count.
     std::function<int()> UnsentCount;

@@ -102,7 +102,8 @@ void TfrmMain::LoadTimes() {
         when = std::max(when, time.When);
     }
     std::vector<std::pair<std::string, std::string>> order(lastRaced.begin(), lastRaced.end());
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     const int chosenIndex = cbTimesTrack->ItemIndex();
     std::string chosen = chosenIndex >= 0 ? cbTimesTrack->Items[chosenIndex] : std::string();
     cbTimesTrack->Items.Clear();
@@ -122,7 +123,8 @@ void TfrmMain::LoadTimes() {
     std::vector<TJournalTime> shown;
     std::copy_if(times.begin(), times.end(), std::back_inserter(shown),
                  [&](const TJournalTime& time) { return ChoiceText(time) == chosen; });
-    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.When < b.When; });
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a.When < b.When; });
     chTimes->Points.clear();
     for (const TJournalTime& time : shown) {
         chTimes->Points.push_back({time.When, time.Time, time.When + ": " + SecondsText(time.Time) + " s"});

@@ -143,8 +143,8 @@ std::vector<TJournalTime> TimesOfReport(const std::string& reportText, const std
     for (const char* number : {"1", "2"}) {
         const auto time = values.find(std::string("TM") + number);
         const auto kind = values.find(std::string("TRT") + number);
-        if (time == values.end() || kind == values.end() || kind->second.size() != 1 || kind->second[0] < '1' ||
-            kind->second[0] > '3') {
+        if (time == values.end() || kind == values.end() || kind->second.size() != 1 ||
+            kind->second[0] < '1' || kind->second[0] > '3') {
             continue;
         }
         if (const std::optional<float> seconds = ParseTime(time->second)) {
@@ -174,8 +174,8 @@ std::string JournalDate(double oleDate) {
     const long long month = mp < 10 ? mp + 3 : mp - 9;
     const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, day, inDay / 3600,
-                  inDay / 60 % 60, inDay % 60);
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, day,
+                  inDay / 3600, inDay / 60 % 60, inDay % 60);
     return buffer;
 }
 

@@ -4,6 +4,7 @@
 
 namespace zvr {
 
-TChart::TChart(TForm& owner, std::string name, TWinControl* parent) : TControl(owner, std::move(name), parent) {}
+TChart::TChart(TForm& owner, std::string name, TWinControl* parent)
+    : TControl(owner, std::move(name), parent) {}
 
 } // namespace zvr

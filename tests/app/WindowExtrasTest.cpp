@@ -160,17 +160,17 @@ TEST(TimesJournal, ReportsGiveOneLinePerReportAndOnlyWholeLinesAreRead) {
     EXPECT_EQ(JournalDate(45000.5), "2023-03-15 12:00:00");
     EXPECT_EQ(JournalDate(-1.25), "1899-12-28 18:00:00");
 
-    const std::string two = "TN=" + EncodeBase64("Hill") + "&TT=" + EncodeBase64("SX") + "&TM1=" +
-                            EncodeBase64("61,5") + "&TRT1=" + EncodeBase64("2") + "&TM2=" + EncodeBase64("130.75") +
-                            "&TRT2=" + EncodeBase64("3");
+    const std::string two = "TN=" + EncodeBase64("Hill") + "&TT=" + EncodeBase64("SX") +
+                            "&TM1=" + EncodeBase64("61,5") + "&TRT1=" + EncodeBase64("2") +
+                            "&TM2=" + EncodeBase64("130.75") + "&TRT2=" + EncodeBase64("3");
     const std::vector<TJournalTime> times = TimesOfReport(two, "2024-01-02 03:04:05");
     ASSERT_EQ(times.size(), 2u);
     EXPECT_EQ(times[0].RaceKind, 2);
     EXPECT_FLOAT_EQ(times[0].Time, 61.5);
     EXPECT_EQ(times[1].Track, "Hill");
     EXPECT_EQ(times[1].TrackType, "SX");
-    EXPECT_TRUE(TimesOfReport("TN=" + EncodeBase64("Hill") + "&TM1=" + EncodeBase64("x") + "&TRT1=" +
-                                  EncodeBase64("1"),
+    EXPECT_TRUE(TimesOfReport("TN=" + EncodeBase64("Hill") + "&TM1=" + EncodeBase64("x") +
+                                  "&TRT1=" + EncodeBase64("1"),
                               "2024-01-02 03:04:05")
                     .empty());
 
@@ -181,7 +181,8 @@ TEST(TimesJournal, ReportsGiveOneLinePerReportAndOnlyWholeLinesAreRead) {
     ASSERT_TRUE(journal.Append({}));
     {
         std::ofstream out(file, std::ios::app);
-        out << "garbage line\n2024-01-03 00:00:00\tSX\tHill\t9 1\n2024-01-04 00:00:00\tSX\tHill\t1 5"; // cut off
+        out << "garbage line\n2024-01-03 00:00:00\tSX\tHill\t9 1\n2024-01-04 00:00:00\tSX\tHill\t1 5"; // cut
+                                                                                                       // off
     }
     const std::vector<TJournalTime> read = journal.Read();
     ASSERT_EQ(read.size(), 2u);
