@@ -7,6 +7,7 @@
 #include "app/SplashForm.h"
 #include "net/Base64.h"
 #include "records/TimesJournal.h"
+#include "ui/web/PageShell.h"
 #include "ui/web/Snapshot.h"
 
 #include <gmock/gmock.h>
@@ -87,6 +88,37 @@ TEST_F(MainFormTest, WithoutTheGameTheTrackActionsStayOffAndHelpSaysHowTheGameIs
     EXPECT_THAT(page, ::testing::HasSubstr("HardDriveRootPath"));
     EXPECT_THAT(page, ::testing::HasSubstr("WINEPREFIX"));
     EXPECT_THAT(page, ::testing::HasSubstr(prefix.string()));
+}
+
+// A host without a browser opener, behind the page's shell.
+class NoOpener : public platform::Shell {
+  public:
+    bool Open(const std::string&) override { return false; }
+    bool Launch(const std::string&, bool) override { return true; }
+};
+
+TEST_F(MainFormTest, LinksOpenInTheConnectedPageAndAFailedOpenReachesTheStatusLine) {
+    NoOpener host;
+    PageShell pageShell(desktop, host);
+    TfrmMain frm(MainFormOptions{
+        .AppDir = appDir.string(),
+        .WinePrefix = prefix,
+        .SiteBase = "http://league.test/",
+        .FingerprintFile = selfFile.string(),
+        .Clock = clock,
+        .Shell = pageShell,
+        .Desktop = desktop,
+        .Locale = platform::LocaleInfo(),
+    });
+    frm.Label3Click(frm.Label3);
+    EXPECT_EQ(frm.StatusHistory.back(), Line("Could not open http://league.test/ in a browser."));
+
+    desktop.PageWaitBegins();
+    frm.Label3Click(frm.Label3);
+    desktop.PageWaitEnds();
+    ASSERT_EQ(desktop.Opens().size(), 1u);
+    EXPECT_EQ(desktop.Opens().back().Text, "http://league.test/");
+    EXPECT_EQ(frm.StatusHistory.back(), Line("Could not open http://league.test/ in a browser."));
 }
 
 // With a browser opened on the window, the splash waits for the page, then shows one full tick.
