@@ -5,6 +5,7 @@
 // run it. SIGINT and SIGTERM close the window as its "E&XIT!" button does, so the settings are saved.
 #include "BuildConfig.h"
 #include "app/MainForm.h"
+#include "app/RunningCopy.h"
 #include "app/SiteAddresses.h"
 #include "app/SplashForm.h"
 #include "platform/Charset.h"
@@ -12,11 +13,13 @@
 #include "platform/DataFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
+#include "platform/InstanceAddress.h"
 #include "platform/NamedMutex.h"
 #include "platform/PathMap.h"
 #include "platform/SelfPath.h"
 #include "platform/Shell.h"
 #include "ui/Desktop.h"
+#include "ui/web/PageShell.h"
 #include "ui/web/WebServer.h"
 
 #include <atomic>
@@ -45,8 +48,7 @@ int main() {
     // The second copy has no window yet to show its refusal in.
     platform::NamedMutex instance("zvrmcm2r");
     if (instance.AlreadyExists()) {
-        std::cout << "ZVR MCM2 recorder is already loaded, use that one!" << std::endl;
-        return 0;
+        return ReportRunningCopy(instance.LockFile());
     }
 
     std::signal(SIGINT, OnStopSignal);
@@ -59,17 +61,19 @@ int main() {
         // system installed it (platform/DataFolder.h).
         const std::filesystem::path appDir = platform::ProgramDataFolder(self.parent_path());
         platform::FileSystem files{platform::PathMap(prefix)};
-        platform::HostShell shell(files);
+        platform::HostShell hostShell(files);
         platform::SystemClock clock;
         platform::EventLoop loop;
         Desktop desktop(loop);
+        PageShell shell(desktop, hostShell);
         desktop.Title = "ZVR ZOZEZI MCM 2 RECORDER";
 
         WebServer server(desktop, WebServer::Options{.appDir = appDir});
         server.Start();
         std::cout << server.Address() << std::endl;
+        platform::WriteInstanceAddress(instance.LockFile(), server.Address());
         if (std::getenv("ZVR_NO_BROWSER") == nullptr) {
-            shell.Open(server.Address());
+            desktop.PageExpected = hostShell.Open(server.Address());
         }
 
         std::unique_ptr<TfrmSplash> splash =

@@ -10,6 +10,7 @@ void TfrmMain::SetControlsEnabled(Panel panel, bool enabled) {
         for (TControl* control : pnlTrackMgr->Children()) {
             control->Enabled = enabled;
         }
+        KeepNoGameControls();
     }
 }
 

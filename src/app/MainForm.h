@@ -20,6 +20,7 @@
 #include "tracks/TrackRec.h"
 #include "ui/BusyScope.h"
 #include "ui/Button.h"
+#include "ui/Chart.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
@@ -34,6 +35,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -261,7 +263,38 @@ class TfrmMain : public TForm {
     void DeleteTracks();
     void UpdateTrackData();
 
+    // --- The window as a desktop program (WindowExtras.cpp, NoGameState.cpp) ---------------------------
+    TCheckBox* cbNotify = nullptr;      // Setup: desktop notifications while racing
+    TLabel* lblOnlineMemHead = nullptr; // Tracks: the heading of the member list
+    // How many race reports wait to be sent; unset: none. The tab title shows the count.
+    std::function<int()> UnsentCount;
+    // The tab title's state: "● Recording", "1 not sent", both, or empty.
+    std::string TitleState() const;
+
+    // The Records panel's Times view (TimesView.cpp): the member's accepted times on one track, charted.
+    TButton* btnTimes = nullptr;
+    TPanel* pnlTimes = nullptr;
+    TComboBox* cbTimesTrack = nullptr;
+    TChart* chTimes = nullptr;
+    std::string TimesJournalFile() const;
+    // Called once a race report was accepted by the site: its times go to the journal.
+    void JournalAcceptedReport(const std::string& reportText);
+    void btnTimesClick(TObject* Sender);
+    void cbTimesTrackChange(TObject* Sender);
+    void LoadTimes();
+
   private:
+    void CreateWindowExtras();
+    void ReleaseWindowExtras();
+    // Called by ShowStatus for every line: marks failures and tells the member of race outcomes.
+    void NoteStatusLine(const std::string& message);
+    void ShowNoGameState();
+    void CreateTimesView();
+    // Without the game the track actions stay off, whatever re-enables the panel.
+    void KeepNoGameControls();
+    bool noGame_ = false;
+    std::vector<bool> statusErrors_;
+
     void CreateControls();
     void CreateSiteClients();
     void FillSingleTrackMenu(const TTrackObj& track);

@@ -22,6 +22,7 @@ TfrmRecordPost::TfrmRecordPost(Desktop& desktop) : TForm(desktop, "frmRecordPost
     Button1 = Add<TButton>("Button1", this);
     Button1->SetBounds(58, 22, 75, 25);
     Button1->Caption = "Cancel";
+    Button1->Cancel = true;
     Button1->Visible = false;
 }
 

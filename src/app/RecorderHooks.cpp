@@ -57,6 +57,7 @@ TRecorderParts TfrmMain::RecorderParts() {
                 }
             },
         .ShowStoppedPage = [this] { ShowRecordingStopped(); },
+        .JournalAccepted = [this](const std::string& reportText) { JournalAcceptedReport(reportText); },
         .KeepRecordPage =
             [this](const std::string& reply) {
                 ArchiveRecordPage();

@@ -14,6 +14,8 @@ namespace zvr {
 namespace {
 
 constexpr const char* kSection = "OPTIONS";
+// Desktop notifications while racing (the Setup panel's cbNotify).
+constexpr const char* kNotifyKey = "Notify";
 
 // The settings file, one key at a time, as the private-profile functions give it. A damaged file is
 // neither read nor written: every key reads as its default.
@@ -29,6 +31,8 @@ class OptionsSection {
     }
     void Write(const std::string& key, std::int32_t value) const { Write(key, std::to_string(value)); }
     void Write(const std::string& key, bool value) const { Write(key, std::string(value ? "1" : "0")); }
+
+    bool Has(const std::string& key) const { return ini_.KeyExists(kSection, key); }
 
     // A missing key gets its default written first, so the file lists every key.
     void EnsureKey(const std::string& key, const std::string& defaultText) const {
@@ -119,6 +123,11 @@ void TfrmMain::LoadSettings() {
     ShowPanel(static_cast<Panel>(TryStrToInt(file.ReadString("StartTab", "1")).value_or(1)));
     edAutoRemRecCnt->Text = std::to_string(file.ReadInteger("RecDelCnt", 25));
     cbAutoRemRecords->SetChecked(file.ReadBool("AutoRecDel", false));
+    // A later addition: it is written only once it differs from its default, so a file of the keys
+    // above stays as it was.
+    if (!damaged && file.Has(kNotifyKey)) {
+        cbNotify->SetChecked(file.ReadBool(kNotifyKey, true));
+    }
     // Only settings read from the file are written back at closing.
     settingsLoaded_ = !damaged;
 }
@@ -138,6 +147,9 @@ void TfrmMain::SaveSettings() {
     file.Write("ShowPostDlg", cbShowPostDlg->Checked());
     file.Write("RecDelCnt", StrToInt(edAutoRemRecCnt->Text));
     file.Write("AutoRecDel", cbAutoRemRecords->Checked());
+    if (!cbNotify->Checked() || file.Has(kNotifyKey)) {
+        file.Write(kNotifyKey, cbNotify->Checked());
+    }
 }
 
 } // namespace zvr

@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "platform/Shell.h"
+#include "ui/Desktop.h"
 
 namespace zvr {
 
@@ -49,7 +50,27 @@ void TfrmSplash::FormCreate(TObject*) {
     timerSplash->SetEnabled(true);
 }
 
+namespace {
+constexpr int kMostPageWaitTicks = 10;
+}
+
+bool TfrmSplash::WaitForPage() {
+    const Desktop& desktop = GetDesktop();
+    if (!desktop.PageExpected || pageWaitTicks_ < 0) {
+        return false;
+    }
+    if (!desktop.PageSeen() && pageWaitTicks_ < kMostPageWaitTicks) {
+        ++pageWaitTicks_;
+        return true;
+    }
+    pageWaitTicks_ = -1; // one more tick, then gone
+    return desktop.PageSeen();
+}
+
 void TfrmSplash::timerSplashTimer(TObject*) {
+    if (WaitForPage()) {
+        return;
+    }
     timerSplash->SetEnabled(false);
     Hide();
     if (OnRelease) {

@@ -37,6 +37,10 @@ class TfrmSplash : public TForm {
     void Label2Click(TObject* Sender);
 
   private:
+    // While the browser opened on the window is still coming up, the splash waits for the page (a few
+    // ticks at most), then stays one full tick once the page shows it.
+    bool WaitForPage();
+    int pageWaitTicks_ = 0;
     platform::Shell& shell_;
     std::string baseAddress_;
 };

@@ -2,13 +2,18 @@
 
 #include "BuildConfig.h"
 #include "app/Messages.h"
+#include "app/RunningCopy.h"
 #include "app/SubFolders.h"
 #include "net/Base64.h"
 #include "platform/Charset.h"
+#include "platform/InstanceAddress.h"
 #include "platform/Registry.h"
 #include "platform/SelfPath.h"
 #include "platform/Shell.h"
 #include "ui/Desktop.h"
+
+#include <cstdlib>
+#include <iostream>
 
 namespace zvr {
 
@@ -24,6 +29,7 @@ TfrmMain::TfrmMain(const MainFormOptions& options)
       RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), Tracks(TrackManagerParts()), siteBaseOverride_(options.SiteBase),
       fingerprintFile_(options.FingerprintFile) {
     CreateControls();
+    CreateWindowExtras();
     // A failure ends the start-up at that step; the window still opens and the handler reports it.
     try {
         FormCreate(this);
@@ -39,6 +45,7 @@ TfrmMain::~TfrmMain() {
         AppException(this, std::current_exception());
     }
     GetDesktop().Loop().SetExceptionHandler(nullptr);
+    ReleaseWindowExtras();
 }
 
 void TfrmMain::FormCreate(TObject*) {
@@ -63,6 +70,7 @@ void TfrmMain::FormCreate(TObject*) {
         ShowPanel(Panel::Help);
         sbSetup->Enabled = false;
         sbRecorder->Enabled = false;
+        ShowNoGameState();
         return;
     }
 
@@ -134,6 +142,21 @@ const BuildFingerprint& TfrmMain::Fingerprint() {
         fingerprint_ = ComputeBuildFingerprint(Files, file, [this](const std::string& m) { ShowStatus(m); });
     }
     return *fingerprint_;
+}
+
+int ReportRunningCopy(const std::filesystem::path& lockFile) {
+    std::cout << "ZVR MCM2 recorder is already loaded, use that one!" << std::endl;
+    if (std::getenv("ZVR_NO_BROWSER") != nullptr) {
+        return 0;
+    }
+    const std::string address = platform::ReadInstanceAddress(lockFile);
+    if (address.rfind("http://127.0.0.1:", 0) != 0) {
+        return 0;
+    }
+    std::cout << address << std::endl;
+    platform::FileSystem files{platform::PathMap(platform::PathMap::DefaultPrefix())};
+    platform::HostShell(files).Open(address);
+    return 0;
 }
 
 } // namespace zvr

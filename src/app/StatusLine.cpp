@@ -26,6 +26,7 @@ void TfrmMain::ShowStatus(const std::string& message) {
     edStatus->Text = line;
     udStatus->SetMax(static_cast<int>(StatusHistory.size()) - 1);
     udStatus->SetPosition(udStatus->Max());
+    NoteStatusLine(message);
 
     // The line is on screen and in the history already; a log that cannot be written (read-only, held by
     // another program) is passed over, since reporting it would meet the same failure.

@@ -246,6 +246,9 @@ void TRecorder::PostRaceReport(TRaceReport& report, const std::string& ft, const
         return;
     }
     parts_.ShowStatus(MessageText(CycleMessage::PostSucceeded));
+    if (parts_.JournalAccepted) {
+        parts_.JournalAccepted(report.Text());
+    }
     parts_.KeepRecordPage(parts_.Site.Reply());
 }
 

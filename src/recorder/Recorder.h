@@ -60,6 +60,8 @@ struct TRecorderParts {
     // The site's pages in the recorder's browser: at the start (tournament or member page), at the stop.
     std::function<void(bool tournament)> ShowStartPage;
     std::function<void()> ShowStoppedPage;
+    // An accepted race report (its query text), for the journal of posted times; may be empty.
+    std::function<void(const std::string& reportText)> JournalAccepted;
     // The site's answer to a posted race: kept as the newest record page (the old one archived) and shown.
     std::function<void(const std::string& reply)> KeepRecordPage;
     // The record history read again, and the Records panel shown (a tournament race ends recording).

@@ -19,6 +19,7 @@ TfrmRecWait::TfrmRecWait(Desktop& desktop) : TForm(desktop, "frmRecWait") {
     Button1 = Add<TButton>("Button1", this);
     Button1->SetBounds(95, 46, 75, 25);
     Button1->Caption = "Cancel";
+    Button1->Cancel = true;
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
 }
 

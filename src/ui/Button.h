@@ -11,6 +11,9 @@ class TButton : public TControl {
 
     // Non-zero: a click also sets the form's ModalResult, ending ShowModal.
     int ModalResult = 0;
+    // Enter in the button's form clicks the Default button, Escape the Cancel button.
+    bool Default = false;
+    bool Cancel = false;
 
     void UserClick() override;
 };

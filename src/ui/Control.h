@@ -41,6 +41,8 @@ class TControl : public TComponent {
     TFont Font;
     TColor Color = clBtnFace;
     TCursor Cursor = crDefault;
+    // False: Tab passes over the control (it still takes a click).
+    bool TabStop = true;
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +80,48 @@ class Desktop {
     void Publish();
     void SetPublishHook(std::function<void()> hook);
 
+    // --- The window as a desktop program (GUI thread unless said otherwise) ---------------------------
+
+    // A short text for the page's tab title beside the application title ("● Recording"), in UTF-8 (it
+    // may hold signs the program's code page lacks), asked at every publication; empty or unset: none.
+    std::function<std::string()> TitleState;
+    // Set when the main window has closed and the program is ending: the page says so.
+    bool Closed = false;
+    // Set by the program entry when it opened a browser on the window: the splash waits for the page.
+    bool PageExpected = false;
+
+    // The page's viewport is the screen: the page reports its size. The first report centres a main
+    // window that stands in the corner (at 1, 1 or less: the settings' default, or never placed); every
+    // report keeps the forms inside. From then on, screen-centred dialogs open centred over the main window.
+    void SetScreenSize(int width, int height);
+    bool ScreenFromPage() const { return screenFromPage_; }
+    // Moves a form (the user dragging its caption bar), kept inside the screen.
+    void MoveForm(TForm& form, int left, int top);
+    // Where a form whose frame must stay on the screen may stand.
+    TPoint KeptInside(const TForm& form, int left, int top) const;
+
+    // A desktop notification shown by the page (the page asks the user's leave once).
+    void Notify(const std::string& title, const std::string& body);
+    // Asks the connected page to open the address in a new tab; false (nothing done) when no page is
+    // connected.
+    bool OpenInPage(const std::string& address);
+
+    struct PageRequest {
+        std::uint64_t Id = 0;
+        std::string Title; // notification title; empty for an address to open
+        std::string Text;  // notification body, or the address
+    };
+    const std::deque<PageRequest>& Notifications() const { return notifications_; }
+    const std::deque<PageRequest>& Opens() const { return opens_; }
+
+    // Kept by the window server around each wait of a page for the next state (any thread).
+    void PageWaitBegins();
+    void PageWaitEnds();
+    // A page is waiting for the state now or did so within the last few seconds (any thread).
+    bool PageConnected() const;
+    // A page has asked for the state at least once in this run (any thread).
+    bool PageSeen() const { return pageSeen_.load(); }
+
   private:
     friend class TForm;
     friend class TPopupMenu;
@@ -89,6 +136,13 @@ class Desktop {
     };
 
     platform::EventLoop& loop_;
+    bool screenFromPage_ = false;
+    std::uint64_t nextRequestId_ = 1;
+    std::deque<PageRequest> notifications_;
+    std::deque<PageRequest> opens_;
+    std::atomic<int> pageWaits_{0};
+    std::atomic<std::int64_t> pageLastSeenMs_{0};
+    std::atomic<bool> pageSeen_{false};
     std::vector<TForm*> forms_;
     std::vector<std::unique_ptr<TMessageBoxState>> boxes_;
     std::vector<ModalEntry> modal_;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ui/Control.h"
 
 namespace zvr {
@@ -16,6 +21,11 @@ class TEdit : public TControl {
     // 0: no limit.
     int MaxLength = 0;
     TNotifyEvent OnChange;
+
+    // The lines a one-line field has shown, oldest first, when it keeps them (a status line): the window
+    // offers them for reading back. IsErrorLine, when set, marks the failures among them.
+    const std::vector<std::string>* HistoryLines = nullptr;
+    std::function<bool(std::size_t index)> IsErrorLine;
 
     // What typing does: refused while read-only (false), cut to MaxLength,
     // and OnChange when the text changed.

@@ -58,6 +58,15 @@ void TForm::Show() {
     if (wasHidden && Position == poScreenCenter) {
         Left = (desktop_->Screen.Width - Width) / 2;
         Top = (desktop_->Screen.Height - Height) / 2;
+        // On the page the screen is the browser's viewport, where the main window may stand anywhere:
+        // a dialog opens over it.
+        TForm* main = desktop_->MainForm;
+        if (desktop_->ScreenFromPage() && main != nullptr && main != this && main->Visible) {
+            TPoint over = desktop_->KeptInside(*this, main->Left + (main->Width - Width) / 2,
+                                               main->Top + (main->Height - Height) / 2);
+            Left = over.X;
+            Top = over.Y;
+        }
     }
     desktop_->BringToFront(*this);
     if (wasHidden) {
@@ -80,6 +89,8 @@ void TForm::Close() {
     }
     Hide();
     if (desktop_->MainForm == this) {
+        desktop_->Closed = true;
+        desktop_->Publish();
         desktop_->Loop().Quit();
     }
 }

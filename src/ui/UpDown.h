@@ -24,6 +24,8 @@ class TUpDown : public TControl {
     const char* ClassName() const override { return "TUpDown"; }
 
     bool Wrap = false;
+    // The control whose text the arrows page through, if any.
+    TControl* Associate = nullptr;
     int Increment = 1;
     // Asked before every click's change, with the position the click would
     // give before it is clamped or wrapped (so one past either end is seen).

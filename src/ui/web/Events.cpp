@@ -329,6 +329,24 @@ Action PrepareEvent(Desktop& desktop, const json& event) {
     if (kind == "answer") {
         return AnswerEvent(desktop, event);
     }
+    // The screen and the frames are the page's: they answer even while a box is open.
+    if (kind == "screen") {
+        int width = Integer(event, "width");
+        int height = Integer(event, "height");
+        if (width < 1 || height < 1) {
+            throw EventError("the screen has no size");
+        }
+        return [&desktop, width, height] { desktop.SetScreenSize(width, height); };
+    }
+    if (kind == "move") {
+        TForm* form = desktop.FindForm(Text(event, "target"));
+        if (form == nullptr || !form->Visible) {
+            throw EventError("no such window: " + Text(event, "target"));
+        }
+        int left = Integer(event, "left");
+        int top = Integer(event, "top");
+        return [&desktop, form, left, top] { desktop.MoveForm(*form, left, top); };
+    }
     if (desktop.ModalBox() != nullptr) {
         throw EventError("modal");
     }

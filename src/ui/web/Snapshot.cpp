@@ -4,6 +4,7 @@
 
 #include "platform/Charset.h"
 #include "ui/Button.h"
+#include "ui/Chart.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
 #include "ui/Desktop.h"
@@ -96,6 +97,34 @@ json ListItems(TCustomListBox& list) {
     return items;
 }
 
+// The newest lines first, at most kHistoryShown of them: enough to read back what just happened without
+// sending a long run's whole history with every change.
+constexpr std::size_t kHistoryShown = 200;
+
+json EditHistory(const TEdit& edit) {
+    const std::vector<std::string>& lines = *edit.HistoryLines;
+    json shown = json::array();
+    for (std::size_t n = 0; n < lines.size() && n < kHistoryShown; ++n) {
+        const std::size_t index = lines.size() - 1 - n;
+        shown.push_back({{"text", Utf8(lines[index])},
+                         {"index", index},
+                         {"error", edit.IsErrorLine ? edit.IsErrorLine(index) : false}});
+    }
+    return {{"count", lines.size()}, {"lines", std::move(shown)}};
+}
+
+json PageRequests(const std::deque<Desktop::PageRequest>& requests, bool notification) {
+    json out = json::array();
+    for (const auto& request : requests) {
+        if (notification) {
+            out.push_back({{"id", request.Id}, {"title", Utf8(request.Title)}, {"body", Utf8(request.Text)}});
+        } else {
+            out.push_back({{"id", request.Id}, {"url", Utf8(request.Text)}});
+        }
+    }
+    return out;
+}
+
 void AddKindFields(const Desktop& desktop, TControl& control, json& out) {
     if (auto* container = dynamic_cast<TWinControl*>(&control)) {
         out["caption"] = Utf8(control.Caption);
@@ -119,6 +148,8 @@ void AddKindFields(const Desktop& desktop, TControl& control, json& out) {
         out["picture"] = Utf8(image->Picture);
     } else if (auto* button = dynamic_cast<TButton*>(&control)) {
         out["caption"] = Utf8(button->Caption);
+        out["default"] = button->Default;
+        out["cancel"] = button->Cancel;
     } else if (auto* speed = dynamic_cast<TSpeedButton*>(&control)) {
         out["caption"] = Utf8(speed->Caption);
         out["groupIndex"] = speed->GroupIndex;
@@ -127,6 +158,9 @@ void AddKindFields(const Desktop& desktop, TControl& control, json& out) {
         out["text"] = Utf8(edit->Text);
         out["passwordChar"] = edit->PasswordChar == '\0' ? "" : Utf8(std::string(1, edit->PasswordChar));
         out["readOnly"] = edit->ReadOnly;
+        if (edit->HistoryLines != nullptr) {
+            out["history"] = EditHistory(*edit);
+        }
     } else if (auto* check = dynamic_cast<TCheckBox*>(&control)) {
         out["caption"] = Utf8(check->Caption);
         out["checked"] = check->Checked();
@@ -156,6 +190,14 @@ void AddKindFields(const Desktop& desktop, TControl& control, json& out) {
         out["max"] = upDown->Max();
         out["position"] = upDown->Position();
         out["wrap"] = upDown->Wrap;
+        out["associate"] = upDown->Associate != nullptr ? json(Utf8(upDown->Associate->Name)) : json(nullptr);
+    } else if (auto* chart = dynamic_cast<TChart*>(&control)) {
+        json points = json::array();
+        for (const TChartPoint& point : chart->Points) {
+            points.push_back({{"x", Utf8(point.X)}, {"y", point.Y}, {"label", Utf8(point.Label)}});
+        }
+        out["points"] = std::move(points);
+        out["emptyText"] = Utf8(chart->EmptyText);
     } else if (auto* browser = dynamic_cast<TWebBrowser*>(&control)) {
         out["url"] = Utf8(browser->LocationURL());
         out["src"] = BrowserSource(desktop, browser->LocationURL());
@@ -263,7 +305,8 @@ json ControlSnapshot(const Desktop& desktop, TControl& control) {
                 {"showHint", control.ShowHint},
                 {"color", ColorToHtml(control.Color)},
                 {"font", FontSnapshot(control.Font)},
-                {"cursor", CursorName(control.Cursor)}};
+                {"cursor", CursorName(control.Cursor)},
+                {"tabStop", control.TabStop}};
     AddKindFields(desktop, control, out);
     return out;
 }
@@ -345,6 +388,10 @@ json BuildSnapshot(Desktop& desktop) {
                          {"buttons", std::move(buttons)}});
     }
     return {{"title", Utf8(desktop.Title)},
+            {"titleState", desktop.TitleState ? desktop.TitleState() : std::string()},
+            {"closed", desktop.Closed},
+            {"notifications", PageRequests(desktop.Notifications(), true)},
+            {"opens", PageRequests(desktop.Opens(), false)},
             {"screen",
              {{"width", desktop.Screen.Width},
               {"height", desktop.Screen.Height},

@@ -187,6 +187,20 @@ void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Respo
             return Refuse(response, 400, "Bad since");
         }
     }
+    // A page waiting here is a connected page (links then open in it).
+    struct Presence {
+        Desktop* desktop;
+        explicit Presence(Desktop* d) : desktop(d) {
+            if (desktop != nullptr)
+                desktop->PageWaitBegins();
+        }
+        ~Presence() {
+            if (desktop != nullptr)
+                desktop->PageWaitEnds();
+        }
+        Presence(const Presence&) = delete;
+        Presence& operator=(const Presence&) = delete;
+    } presence{desktop};
     // Waits in slices so that stopping the server never hangs on a poll.
     const auto deadline = std::chrono::steady_clock::now() + options.longPoll;
     State state;

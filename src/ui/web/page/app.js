@@ -85,6 +85,8 @@
     async function poll() {
         let failures = 0;
         for (;;) {
+            if (programClosed)
+                return;
             try {
                 const path = snapshot ? '/api/state?since=' + version : '/api/state';
                 const response = await fetch(apiPath(path), { cache: 'no-store' });
@@ -260,6 +262,7 @@
         node.client.style.background = form.color;
         applyFont(node.client, form.font);
         renderChildren(node.client, form.controls || [], form.name, seen, 0);
+        extendForm(node, form);
         return el;
     }
 
@@ -318,6 +321,7 @@
         applyFont(el, c.font);
         el.title = c.showHint && c.hint ? c.hint : '';
         node.update(node, c, formName, seen);
+        extendControl(node, c);
         return node.extra ? [el, ...node.extra] : [el];
     }
 
@@ -942,7 +946,7 @@
 
     function render(snap) {
         if (snap.title)
-            document.title = snap.title;
+            document.title = snap.titleState ? snap.titleState + ' \u2013 ' + snap.title : snap.title;
         const screen = snap.screen || { width: 1024, height: 768, cursor: 'default' };
         document.body.classList.toggle('hourglass', screen.cursor === 'hourglass');
         desktopEl.style.width = screen.width + 'px';
@@ -965,7 +969,7 @@
             }
             elements.push(renderForm(form, seen, form.name === active));
         });
-        elements.push(popupLayer, boxLayer);
+        elements.push(popupLayer, boxLayer, extrasLayer);
         elements.forEach((el, i) => placeChild(desktopEl, el, i));
         removeFrom(desktopEl, elements.length);
 
@@ -979,6 +983,595 @@
         }
         renderPopup(snap.popup || null);
         renderBoxes(snap.messageBoxes || [], forms);
+        afterRender(snap);
+    }
+
+    // ------------------------------------------------------------------
+    // The window as a desktop program: the browser's viewport is the
+    // screen, frames drag and minimise, the status line reads back, the
+    // keyboard reaches every control, and the program's word reaches the
+    // member while the page is not looked at (tab title, notifications,
+    // new tabs, the closed notice).
+
+    const extrasLayer = create('div', 'layer extras-layer');
+    let programClosed = false;
+
+    // --- The screen is the viewport
+
+    let reportedScreen = null;
+
+    function reportScreen() {
+        if (!snapshot || programClosed)
+            return;
+        const width = window.innerWidth;
+        const height = window.innerHeight;
+        if (reportedScreen && reportedScreen.width === width && reportedScreen.height === height)
+            return;
+        reportedScreen = { width, height };
+        send({ kind: 'screen', width, height });
+    }
+
+    let resizeTimer = null;
+    window.addEventListener('resize', () => {
+        clearTimeout(resizeTimer);
+        resizeTimer = setTimeout(reportScreen, 100);
+    });
+
+    // Where a form's frame stays inside the screen, as the program keeps it.
+    function keptInside(form, left, top) {
+        const border = borders[form.border] || borders.single;
+        const screen = snapshot.screen;
+        left = Math.max(border.frame, Math.min(left, screen.width - form.width - border.frame));
+        top = Math.max(border.frame + border.caption, Math.min(top, screen.height - form.height - border.frame));
+        return { left, top };
+    }
+
+    // --- Frames: drag by the caption bar, minimise to it
+
+    function extendForm(node, form) {
+        if (!node.extended) {
+            node.extended = true;
+            node.minimize.addEventListener('click', () => {
+                node.minimized = !node.minimized;
+                extendForm(node, node.data);
+            });
+            node.bar.addEventListener('dblclick', () => {
+                if (node.minimized) {
+                    node.minimized = false;
+                    extendForm(node, node.data);
+                }
+            });
+            node.bar.addEventListener('mousedown', (event) => startDrag(node, event));
+        }
+        node.minimize.id = form.name + '-minimize';
+        node.minimize.title = node.minimized ? 'Restore' : 'Minimize';
+        node.el.classList.toggle('minimized', !!node.minimized);
+        // Folded to its caption bar, the frame keeps the window's width.
+        node.el.style.width = node.minimized ? form.width + 'px' : '';
+        node.el.style.height = node.minimized ? '0px' : '';
+        const drag = node.drag;
+        if (drag && drag.done && ((form.left === drag.left && form.top === drag.top) || Date.now() > drag.until))
+            node.drag = null;
+        if (node.drag) {
+            const border = borders[form.border] || borders.single;
+            node.el.style.left = (node.drag.left - border.frame) + 'px';
+            node.el.style.top = (node.drag.top - border.frame - border.caption) + 'px';
+        }
+    }
+
+    function startDrag(node, event) {
+        const form = node.data;
+        if (event.button !== 0 || event.target.closest('button') || form.border === 'none')
+            return;
+        event.preventDefault();
+        const start = { x: event.clientX, y: event.clientY, left: form.left, top: form.top };
+        node.drag = { left: form.left, top: form.top, done: false, until: 0 };
+        node.el.classList.add('dragging');
+        const move = (e) => {
+            const place = keptInside(node.data, start.left + e.clientX - start.x, start.top + e.clientY - start.y);
+            node.drag.left = place.left;
+            node.drag.top = place.top;
+            extendForm(node, node.data);
+        };
+        const up = (e) => {
+            move(e);
+            document.removeEventListener('mousemove', move, true);
+            document.removeEventListener('mouseup', up, true);
+            node.el.classList.remove('dragging');
+            node.drag.done = true;
+            node.drag.until = Date.now() + 3000;
+            send({ kind: 'move', target: node.data.name, left: node.drag.left, top: node.drag.top });
+        };
+        document.addEventListener('mousemove', move, true);
+        document.addEventListener('mouseup', up, true);
+    }
+
+    // --- Controls: tab stops, the status line, list keys
+
+    function extendControl(node, c) {
+        if (c.tabStop === false) {
+            node.el.tabIndex = -1;
+            node.noTab = true;
+        } else if (node.noTab) {
+            node.noTab = false;
+            if (node.kind === 'TListBox' || node.kind === 'TCheckListBox')
+                node.el.tabIndex = 0;
+            else
+                node.el.removeAttribute('tabindex');
+        }
+        if (c.kind === 'TEdit' && c.history)
+            extendHistoryField(node, c);
+        if (c.kind === 'TUpDown')
+            extendPager(node, c);
+        if ((c.kind === 'TListBox' || c.kind === 'TCheckListBox') && !node.keysHooked) {
+            node.keysHooked = true;
+            node.el.addEventListener('keydown', (event) => listKey(node, event));
+        }
+    }
+
+    // The full line on hover; a click opens the history.
+    function extendHistoryField(node, c) {
+        node.el.title = c.text || '';
+        node.el.classList.add('has-history');
+        if (!node.historyHooked) {
+            node.historyHooked = true;
+            node.el.addEventListener('click', () => toggleHistory(node));
+        }
+    }
+
+    // While the arrows page back through the lines, the field says where.
+    const pagers = new Map(); // associate name -> up-down data
+
+    function extendPager(node, c) {
+        if (!c.associate) {
+            node.extra = null;
+            return;
+        }
+        pagers.set(c.associate, c);
+        const field = nodes.get(node.form + '/' + c.associate);
+        if (!field) {
+            node.extra = null;
+            return;
+        }
+        if (!node.badge) {
+            node.badge = create('div', 'page-position');
+            node.badge.setAttribute('aria-live', 'polite');
+        }
+        const f = field.data;
+        const paging = c.position < c.max;
+        node.badge.id = c.associate + '-position';
+        node.badge.textContent = (c.position - c.min + 1) + ' of ' + (c.max - c.min + 1);
+        node.badge.hidden = !paging || !c.visible;
+        node.badge.style.right = 'auto';
+        place(node.badge, f.left + f.width - 64, f.top + 2, 60, Math.max(0, f.height - 4));
+        node.extra = [node.badge];
+    }
+
+    function itemTexts(item) {
+        const texts = [item.text || ''];
+        for (const op of item.ops || []) {
+            if ((op.op === 'textOut' || op.op === 'textRect') && op.text)
+                texts.push(op.text);
+        }
+        return texts.map((text) => text.toLowerCase());
+    }
+
+    // Arrows, Home and End move the selection; letters select the next
+    // entry that starts with what was typed in the last second.
+    function listKey(node, event) {
+        const c = node.data;
+        const items = c.items || [];
+        if (!c.enabled || !items.length || event.ctrlKey || event.altKey || event.metaKey)
+            return;
+        const current = c.itemIndex;
+        let index = null;
+        if (event.key === 'ArrowDown')
+            index = Math.min(items.length - 1, current + 1);
+        else if (event.key === 'ArrowUp')
+            index = Math.max(0, current - 1);
+        else if (event.key === 'Home')
+            index = 0;
+        else if (event.key === 'End')
+            index = items.length - 1;
+        else if (event.key.length === 1 && event.key !== ' ') {
+            const now = Date.now();
+            node.typed = now - (node.typedAt || 0) < 1000 ? (node.typed || '') + event.key : event.key;
+            node.typedAt = now;
+            const typed = node.typed.toLowerCase();
+            const repeated = [...typed].every((ch) => ch === typed[0]);
+            const prefix = repeated ? typed[0] : typed;
+            const start = repeated ? current + 1 : Math.max(current, 0);
+            for (let k = 0; k < items.length; k++) {
+                const i = (start + k) % items.length;
+                if (itemTexts(items[i]).some((text) => text.startsWith(prefix))) {
+                    index = i;
+                    break;
+                }
+            }
+        } else {
+            return;
+        }
+        event.preventDefault();
+        event.stopPropagation();
+        if (index === null || index === current)
+            return;
+        send({ kind: 'select', target: c.name, index }).then(() => {
+            const row = document.getElementById(c.name + '-item-' + index);
+            if (row)
+                row.scrollIntoView({ block: 'nearest' });
+        });
+    }
+
+    // --- The status history view
+
+    const historyView = { el: null, node: null, drawn: '' };
+
+    function toggleHistory(node) {
+        if (historyView.el)
+            closeHistory();
+        else
+            openHistory(node);
+    }
+
+    function openHistory(node) {
+        const el = create('div', 'status-history');
+        el.setAttribute('role', 'list');
+        historyView.el = el;
+        historyView.node = node;
+        historyView.drawn = '';
+        extrasLayer.appendChild(el);
+        fillHistory();
+    }
+
+    function closeHistory() {
+        if (historyView.el)
+            historyView.el.remove();
+        historyView.el = null;
+        historyView.node = null;
+    }
+
+    function fillHistory() {
+        const { el, node } = historyView;
+        if (!el || !node.el.isConnected) {
+            closeHistory();
+            return;
+        }
+        const c = node.data;
+        const history = c.history || { count: 0, lines: [] };
+        const pager = pagers.get(c.name);
+        // The line the field shows: the pager's position counts from the oldest line it reaches.
+        const shown = pager ? history.count - 1 - (pager.max - pager.position) : history.count - 1;
+        const drawn = JSON.stringify(history) + '/' + shown;
+        if (drawn !== historyView.drawn) {
+            historyView.drawn = drawn;
+            el.id = c.name + '-history';
+            el.textContent = '';
+            const head = create('div', 'history-head');
+            head.textContent = 'Status history, newest first: ' + history.count + ' line' +
+                (history.count === 1 ? '' : 's') +
+                (history.count > history.lines.length ? ' (the newest ' + history.lines.length + ' shown)' : '');
+            el.appendChild(head);
+            for (const line of history.lines) {
+                const row = create('div', 'history-line' + (line.error ? ' error' : '') +
+                    (line.index === shown ? ' current' : ''));
+                row.id = c.name + '-history-' + line.index;
+                row.setAttribute('role', 'listitem');
+                row.textContent = line.text;
+                el.appendChild(row);
+            }
+        }
+        // Opens upwards from the field, over the window, as wide as the form.
+        const desk = desktopEl.getBoundingClientRect();
+        const field = node.el.getBoundingClientRect();
+        const formEl = node.el.closest('.form');
+        const frame = formEl ? formEl.getBoundingClientRect() : field;
+        el.style.left = (frame.left - desk.left) + 'px';
+        el.style.width = frame.width + 'px';
+        el.style.maxHeight = Math.max(60, Math.min(240, field.top - desk.top - 2)) + 'px';
+        el.style.top = Math.max(0, field.top - desk.top - el.offsetHeight) + 'px';
+    }
+
+    document.addEventListener('mousedown', (event) => {
+        if (!historyView.el)
+            return;
+        if (historyView.el.contains(event.target) || (historyView.node && historyView.node.el === event.target))
+            return;
+        closeHistory();
+    }, true);
+
+    // --- Keyboard: Tab inside the active window, Alt+letter, Enter and Escape
+
+    function topBox() {
+        const boxes = (snapshot && snapshot.messageBoxes) || [];
+        const box = boxes.length ? boxes[boxes.length - 1] : null;
+        return box ? { box, el: document.getElementById('msgbox-' + box.id) } : null;
+    }
+
+    // The window the keys go to: a modal form, else the form holding the
+    // focus, else the topmost framed one.
+    function activeForm(target) {
+        const forms = snapshot.forms || [];
+        const modal = [...forms].reverse().find((f) => f.modal);
+        if (modal)
+            return modal;
+        const name = formFor(target);
+        return forms.find((f) => f.name === name) || null;
+    }
+
+    function focusables(scope) {
+        return [...scope.querySelectorAll('button, input, select, [tabindex]')].filter((el) =>
+            el.tabIndex >= 0 && !el.disabled && el.getClientRects().length > 0 && !el.closest('.caption-bar') &&
+            el.tagName !== 'IFRAME');
+    }
+
+    function cycleFocus(scope, backwards) {
+        const list = focusables(scope);
+        if (!list.length)
+            return;
+        const at = list.indexOf(document.activeElement);
+        const next = at < 0 ? (backwards ? list.length - 1 : 0) : (at + (backwards ? -1 : 1) + list.length) % list.length;
+        list[next].focus();
+    }
+
+    // Controls reachable by the user, with their parents' state.
+    function reachable(controls, out) {
+        for (const c of controls || []) {
+            if (!c.visible || !c.enabled)
+                continue;
+            out.push(c);
+            reachable(c.controls, out);
+        }
+        return out;
+    }
+
+    function mnemonic(caption) {
+        const match = /&([^&])/.exec(String(caption || '').replace(/&&/g, ''));
+        return match ? match[1].toUpperCase() : null;
+    }
+
+    const mnemonicKinds = ['TButton', 'TSpeedButton', 'TCheckBox', 'TRadioButton'];
+
+    function activate(form, c) {
+        const el = nodes.get(form.name + '/' + c.name);
+        if (el && el.el.focus)
+            (el.el.querySelector('input') || el.el).focus();
+        if (c.kind === 'TCheckBox')
+            send({ kind: 'check', target: c.name, checked: !c.checked });
+        else
+            send({ kind: 'click', target: c.name });
+    }
+
+    function stop(event) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+    }
+
+    document.addEventListener('keydown', (event) => {
+        if (!snapshot || programClosed)
+            return;
+        if (event.key === 'Escape' && historyView.el) {
+            stop(event);
+            closeHistory();
+            return;
+        }
+        const open = topBox();
+        if (event.key === 'Tab' && !event.ctrlKey && !event.altKey) {
+            const form = open ? null : activeForm(event.target);
+            const scope = open ? open.el : form && document.getElementById(form.name);
+            if (scope) {
+                stop(event);
+                cycleFocus(scope, event.shiftKey);
+            }
+            return;
+        }
+        if (open) {
+            const { box, el } = open;
+            let choice = null;
+            if (event.key === 'Escape')
+                choice = ['cancel', 'no'].find((b) => box.buttons.includes(b)) ||
+                    (box.buttons.length === 1 ? box.buttons[0] : null);
+            else if (event.key === 'Enter' && !(el && el.contains(document.activeElement) &&
+                document.activeElement.tagName === 'BUTTON'))
+                choice = box.buttons[0];
+            else if (/^[a-z]$/i.test(event.key) && !event.ctrlKey)
+                choice = box.buttons.find((b) => mnemonic(buttonCaptions[b] || b) === event.key.toUpperCase());
+            if (choice) {
+                stop(event);
+                send({ kind: 'answer', id: box.id, button: choice });
+            }
+            return;
+        }
+        const key = keyName(event);
+        const form = activeForm(event.target);
+        if (!form)
+            return;
+        if (event.altKey && !event.ctrlKey && key && /^[A-Z0-9]$/.test(key)) {
+            const target = reachable(form.controls, []).find((c) =>
+                mnemonicKinds.includes(c.kind) && mnemonic(c.caption) === key);
+            if (target) {
+                stop(event);
+                activate(form, target);
+            }
+            return;
+        }
+        if ((event.key === 'Enter' || event.key === 'Escape') && !event.altKey && !event.ctrlKey) {
+            if (event.key === 'Enter' && event.target.tagName === 'BUTTON')
+                return;
+            const wanted = event.key === 'Enter' ? 'default' : 'cancel';
+            const button = reachable(form.controls, []).find((c) => c.kind === 'TButton' && c[wanted]);
+            if (button) {
+                stop(event);
+                send({ kind: 'click', target: button.name });
+            }
+        }
+    }, true);
+
+    // Focus never leaves an open message box or modal window.
+    document.addEventListener('focusin', (event) => {
+        if (!snapshot)
+            return;
+        const open = topBox();
+        const modal = (snapshot.forms || []).find((f) => f.modal);
+        const scope = open ? open.el : modal ? document.getElementById(modal.name) : null;
+        if (scope && !scope.contains(event.target)) {
+            const first = focusables(scope)[0];
+            if (first)
+                first.focus();
+        }
+    });
+
+    // --- Charts: the points in order, drawn as SVG
+
+    const svgNs = 'http://www.w3.org/2000/svg';
+
+    function svg(tag, attributes) {
+        const el = document.createElementNS(svgNs, tag);
+        for (const [name, value] of Object.entries(attributes || {}))
+            el.setAttribute(name, value);
+        return el;
+    }
+
+    function buildChart(node) {
+        node.el = create('div');
+        node.update = (node, c) => {
+            const drawn = JSON.stringify([c.points, c.width, c.height, c.emptyText]);
+            if (node.drawn === drawn)
+                return;
+            node.drawn = drawn;
+            node.el.textContent = '';
+            const points = c.points || [];
+            if (!points.length) {
+                const empty = create('div', 'chart-empty');
+                empty.textContent = c.emptyText || '';
+                node.el.appendChild(empty);
+                return;
+            }
+            const margin = { left: 44, right: 10, top: 10, bottom: 20 };
+            const width = c.width - margin.left - margin.right;
+            const height = c.height - margin.top - margin.bottom;
+            let low = Math.min(...points.map((p) => p.y));
+            let high = Math.max(...points.map((p) => p.y));
+            const pad = Math.max((high - low) * 0.1, 0.5);
+            low -= pad;
+            high += pad;
+            const xOf = (i) => margin.left + (points.length === 1 ? width / 2 : i * width / (points.length - 1));
+            const yOf = (y) => margin.top + (high - y) * height / (high - low);
+            const chart = svg('svg', { width: c.width, height: c.height, class: 'chart' });
+            chart.appendChild(svg('rect', { x: margin.left, y: margin.top, width, height, class: 'chart-area' }));
+            for (const value of [high - pad, low + pad]) {
+                const label = svg('text', { x: margin.left - 4, y: yOf(value) + 4, class: 'chart-axis', 'text-anchor': 'end' });
+                label.textContent = (Math.round(value * 100) / 100) + ' s';
+                chart.appendChild(label);
+            }
+            const first = svg('text', { x: margin.left, y: c.height - 6, class: 'chart-axis' });
+            first.textContent = points[0].x.slice(0, 10);
+            chart.appendChild(first);
+            if (points.length > 1) {
+                const last = svg('text', { x: margin.left + width, y: c.height - 6, class: 'chart-axis', 'text-anchor': 'end' });
+                last.textContent = points[points.length - 1].x.slice(0, 10);
+                chart.appendChild(last);
+            }
+            chart.appendChild(svg('polyline', {
+                class: 'chart-line',
+                points: points.map((p, i) => xOf(i) + ',' + yOf(p.y)).join(' '),
+            }));
+            points.forEach((p, i) => {
+                const dot = svg('circle', { cx: xOf(i), cy: yOf(p.y), r: 3.5, class: 'chart-point' });
+                dot.id = c.name + '-point-' + i;
+                dot.dataset.x = p.x;
+                dot.dataset.y = String(p.y);
+                const title = svg('title');
+                title.textContent = p.label;
+                dot.appendChild(title);
+                chart.appendChild(dot);
+            });
+            node.el.appendChild(chart);
+        };
+    }
+
+    builders.TChart = buildChart;
+
+    // --- The program's word: notifications, new tabs, the closed notice
+
+    let seenRequests = null;
+
+    function newest(list) {
+        return list.reduce((most, request) => Math.max(most, request.id), 0);
+    }
+
+    function showNotification(note) {
+        if (!('Notification' in window) || Notification.permission !== 'granted')
+            return;
+        try {
+            new Notification(note.title, { body: note.body, tag: 'zvr-' + note.id });
+        } catch (failure) {
+            console.warn('notification not shown', failure);
+        }
+    }
+
+    function openTab(url) {
+        const opened = window.open(url, '_blank');
+        if (opened) {
+            try {
+                opened.opener = null;
+            } catch (ignored) {
+                // a cross-origin window may refuse; it was opened all the same
+            }
+            return;
+        }
+        // A blocked tab: the member opens it with one click.
+        const bar = create('div', 'blocked-tab');
+        bar.id = 'blocked-tab';
+        bar.textContent = 'The browser kept a new tab from opening: ';
+        const link = create('a');
+        link.href = url;
+        link.target = '_blank';
+        link.rel = 'noopener noreferrer';
+        link.textContent = url;
+        link.addEventListener('click', () => bar.remove());
+        bar.appendChild(link);
+        const old = document.getElementById('blocked-tab');
+        if (old)
+            old.remove();
+        extrasLayer.appendChild(bar);
+    }
+
+    // The first RECORD asks for leave to notify, while the member's click
+    // still counts as their own act.
+    document.addEventListener('click', (event) => {
+        if (!event.target.closest || !event.target.closest('#btnStartRec'))
+            return;
+        if ('Notification' in window && Notification.permission === 'default')
+            Notification.requestPermission().catch(() => undefined);
+    }, true);
+
+    function afterRender(snap) {
+        reportScreen();
+        const notes = snap.notifications || [];
+        const opens = snap.opens || [];
+        if (seenRequests === null) {
+            // What was asked before this page came is not replayed.
+            seenRequests = { note: newest(notes), open: newest(opens) };
+        } else {
+            for (const note of notes) {
+                if (note.id > seenRequests.note)
+                    showNotification(note);
+            }
+            for (const request of opens) {
+                if (request.id > seenRequests.open)
+                    openTab(request.url);
+            }
+            seenRequests.note = Math.max(seenRequests.note, newest(notes));
+            seenRequests.open = Math.max(seenRequests.open, newest(opens));
+        }
+        if (historyView.el)
+            fillHistory();
+        if (snap.closed && !programClosed) {
+            programClosed = true;
+            closeHistory();
+            document.body.classList.add('program-closed');
+            showConnection('The program has closed. You can close this tab.');
+        }
     }
 
     // For scripts and tests: the snapshot the page shows and a way to send.

@@ -1,0 +1,95 @@
+// What makes the window behave like a desktop program beyond the form's own controls: a status line that
+// can be read back, word of race outcomes while the game runs full-screen, the tab title's state, and the
+// Tracks panel's headings.
+#include "app/MainForm.h"
+
+#include "app/Messages.h"
+#include "recorder/RecorderCycleMessages.h"
+#include "ui/Desktop.h"
+#include "ui/web/PageShell.h"
+
+namespace zvr {
+
+namespace {
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+void TfrmMain::CreateWindowExtras() {
+    // The status line is read back through its up-down and its history, never typed in.
+    edStatus->TabStop = false;
+    udStatus->Associate = edStatus;
+    edStatus->HistoryLines = &StatusHistory;
+    edStatus->IsErrorLine = [this](std::size_t index) {
+        return index < statusErrors_.size() && statusErrors_[index];
+    };
+
+    cbNotify = Add<TCheckBox>("cbNotify", pnlSetup);
+    cbNotify->SetBounds(16, 188, 200, 17);
+    cbNotify->Caption = "Notify me while racing";
+    cbNotify->Hint = "When checked will show a desktop notification when a race is posted or not.";
+    cbNotify->ShowHint = true;
+    cbNotify->SetChecked(true);
+
+    // The three filter boxes show only their counts: their hints name them.
+    const std::pair<TLabel*, const char*> filters[] = {
+        {lblInstCnt, "Installed"}, {lblBackCnt, "Backed up"}, {lblDelCnt, "Deleted"}};
+    for (const auto& [label, name] : filters) {
+        label->Hint = name;
+        label->ShowHint = true;
+    }
+    lblOnlineMemHead = Add<TLabel>("lblOnlineMemHead", pnlTrackMgr);
+    lblOnlineMemHead->SetBounds(192, 31, 181, 14);
+    lblOnlineMemHead->Caption = "Members with your tracks";
+    cblOnlineMem->SetBounds(192, 46, 181, 171);
+
+    CreateTimesView();
+
+    GetDesktop().TitleState = [this] { return TitleState(); };
+    if (auto* page = dynamic_cast<PageShell*>(&Shell)) {
+        page->OnOpenFailed = [this](const std::string& address) {
+            ShowStatus("Could not open " + address + " in a browser.");
+        };
+    }
+}
+
+void TfrmMain::ReleaseWindowExtras() {
+    GetDesktop().TitleState = nullptr;
+    if (auto* page = dynamic_cast<PageShell*>(&Shell)) {
+        page->OnOpenFailed = nullptr;
+    }
+}
+
+std::string TfrmMain::TitleState() const {
+    std::string state;
+    if (btnStopRec->Enabled) {
+        state = "\xE2\x97\x8F Recording"; // UTF-8, as the title goes to the page
+    }
+    const int unsent = UnsentCount ? UnsentCount() : 0;
+    if (unsent > 0) {
+        state += (state.empty() ? "" : ", ") + std::to_string(unsent) + " not sent";
+    }
+    return state;
+}
+
+void TfrmMain::NoteStatusLine(const std::string& message) {
+    const bool failed = StartsWith(message, MessageText(ShellMessage::ErrorPrefix)) ||
+                        message == MessageText(CycleMessage::PostFailed);
+    statusErrors_.resize(StatusHistory.size(), false);
+    if (!statusErrors_.empty()) {
+        statusErrors_.back() = failed;
+    }
+    if (cbNotify == nullptr || !cbNotify->Checked()) {
+        return;
+    }
+    if (message == MessageText(CycleMessage::PostSucceeded)) {
+        GetDesktop().Notify("Race posted", message);
+    } else if (message == MessageText(CycleMessage::PostFailed)) {
+        GetDesktop().Notify("Race not posted", message);
+    }
+}
+
+} // namespace zvr
