@@ -4,6 +4,7 @@
 # win64 is the Windows build, made with the MinGW-w64 cross compiler in build-win64/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler-cache.sh
 kind=${1:-release}
 [ $# -gt 0 ] && shift
 jobs=$(nproc 2>/dev/null || echo 2)

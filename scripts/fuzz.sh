@@ -5,6 +5,7 @@
 #   fuzz.sh [seconds per harness, default 15]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler-cache.sh
 seconds=${1:-15}
 jobs=$(nproc 2>/dev/null || echo 2)
 
