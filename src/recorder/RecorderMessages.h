@@ -1,18 +1,18 @@
 #pragma once
 
-#include <string>
+#include "net/HeldText.h"
 
-namespace zvr {
+// The recorder's status messages. Their wording is held base64-encoded in the program and revealed where it
+// is shown.
+namespace zvr::texts::recorder {
 
-// The recorder's status messages. Their wording is held base64-encoded in the
-// program and decoded when shown.
-enum class RecorderMessage {
-    ProfileFileMissing,
-    SetupNoBikeClass,      // the profile gave no bike class
-    SetupUnknownBikeClass, // a bike class the setup table does not list
-    OsVersionUnavailable,
-};
+// Reading the profile and the system for the race report.
+inline constexpr HeldText kProfileFileMissing{"The selected profile's file was not found in the game folder"};
+// The profile gave no bike class.
+inline constexpr HeldText kSetupNoBikeClass{"Bike setup not read: the profile gives no bike class"};
+// A bike class the setup table does not list.
+inline constexpr HeldText kSetupUnknownBikeClass{
+    "Bike setup not read: the profile's bike class is not a known one"};
+inline constexpr HeldText kOsVersionUnavailable{"The operating system version could not be read"};
 
-std::string MessageText(RecorderMessage message);
-
-} // namespace zvr
+} // namespace zvr::texts::recorder
