@@ -1,9 +1,9 @@
 #include "recorder/Recorder.h"
-#include "support/GamePrefix.h"
-#include "support/SockTestServer.h"
 #include "net/UrlCodec.h"
 #include "platform/EventLoop.h"
-#include "recorder/RecorderCycleMessages.h"
+#include "recorder/RecorderMessages.h"
+#include "support/GamePrefix.h"
+#include "support/SockTestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -145,8 +145,8 @@ TEST_F(RecorderPassTest, StartChecksShowEveryMissingValue) {
         std::string password;
         std::vector<std::string> events;
     };
-    const std::string noProfile = MessageText(CycleMessage::ProfileRequired) + " -> profile";
-    const std::string noPassword = MessageText(CycleMessage::PasswordRequired) + " -> password";
+    const std::string noProfile = texts::recorder::kProfileRequired.Reveal() + " -> profile";
+    const std::string noPassword = texts::recorder::kPasswordRequired.Reveal() + " -> password";
     for (const Case& c : {Case{std::nullopt, "secret", {noProfile, "setup panel"}},
                           Case{"Speedy", "", {noPassword, "setup panel"}},
                           Case{std::nullopt, "", {noProfile, noPassword, "setup panel"}}}) {
@@ -174,7 +174,7 @@ TEST_F(RecorderPassTest, StartShowsThePageOfTheRaceKindAndStopUndoesIt) {
         recorder_.StopClicked();
         EXPECT_FALSE(timer_);
         EXPECT_EQ(log_.back(), "controls idle");
-        EXPECT_EQ(status_.back(), MessageText(CycleMessage::RecordingStopped));
+        EXPECT_EQ(status_.back(), texts::recorder::kRecordingStopped.Reveal());
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(RecorderPassTest, FreshRaceIsPostedOnceAndItsAnswerKept) {
     EXPECT_THAT(clock_.slept, ElementsAre(1000u));
     EXPECT_TRUE(Logged("kept <html>65.43 on TRACK</html>"));
     EXPECT_TRUE(Logged("records reloaded"));
-    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::PostSucceeded)));
+    EXPECT_THAT(status_, Contains(texts::recorder::kPostSucceeded.Reveal()));
     EXPECT_FALSE(HighScoresLeft());
     EXPECT_TRUE(timer_);
     EXPECT_FLOAT_EQ(recorder_.LastHotLapTime, 65.43f);
@@ -201,7 +201,7 @@ TEST_F(RecorderPassTest, FreshRaceIsPostedOnceAndItsAnswerKept) {
     recorder_.TimerTick();
     EXPECT_EQ(site_->Requests().size(), 1u);
     EXPECT_TRUE(recorder_.QuitRaceDetected);
-    EXPECT_THAT(status_, Contains(std::string(QuitRaceText)));
+    EXPECT_THAT(status_, Contains(std::string(texts::recorder::kQuitRace)));
 }
 
 TEST_F(RecorderPassTest, TournamentRaceStopsRecordingAndShowsTheRecords) {
@@ -214,7 +214,7 @@ TEST_F(RecorderPassTest, TournamentRaceStopsRecordingAndShowsTheRecords) {
     EXPECT_FALSE(timer_);
     EXPECT_TRUE(Logged("records panel"));
     EXPECT_EQ(log_.back(), "controls idle");
-    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::AutoStop)));
+    EXPECT_THAT(status_, Contains(texts::recorder::kAutoStop.Reveal()));
 }
 
 TEST_F(RecorderPassTest, FailedPostIsReportedAndRecordingGoesOn) {
@@ -222,7 +222,7 @@ TEST_F(RecorderPassTest, FailedPostIsReportedAndRecordingGoesOn) {
     HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
     recorder_.TimerTick();
     EXPECT_THAT(clock_.slept, ElementsAre(1000u, kPostTryPause, kPostTryPause));
-    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::PostFailed)));
+    EXPECT_THAT(status_, Contains(texts::recorder::kPostFailed.Reveal()));
     EXPECT_FALSE(
         std::any_of(log_.begin(), log_.end(), [](const std::string& e) { return e.starts_with("kept"); }));
     EXPECT_FALSE(HighScoresLeft());
