@@ -66,7 +66,7 @@ void TfrmMain::FormCreate(TObject*) {
 
     GameDir = platform::Registry(Files.Paths().Prefix()).ReadString(kGameKey, kGameValue);
     if (GameDir.empty() || !Files.FileExists(GameDir + "\\mcm2.exe")) {
-        ShowStatus(MessageText(ShellMessage::GameNotFound));
+        ShowStatus(texts::shell::kGameNotFound.Reveal());
         ShowPanel(Panel::Help);
         sbSetup->Enabled = false;
         sbRecorder->Enabled = false;
@@ -75,7 +75,7 @@ void TfrmMain::FormCreate(TObject*) {
     }
 
     Shell.Launch(GameDir + "\\mcm2-zvr.exe", true);
-    ShowStatus(MessageText(ShellMessage::GameFound));
+    ShowStatus(texts::shell::kGameFound.Reveal());
 
     cbProfiles->Items.Clear();
     for (std::string folder : GetSubFolders(Files, GameDir + "\\UI\\PROFILE\\*.*")) {
@@ -83,19 +83,20 @@ void TfrmMain::FormCreate(TObject*) {
         cbProfiles->Items.Add(folder);
     }
 
-    ShowStatus(MessageText(ShellMessage::ProfilesLoaded));
+    ShowStatus(texts::shell::kProfilesLoaded.Reveal());
     LoadSettings();
-    ShowStatus(MessageText(settingsLoaded_ ? ShellMessage::SettingsLoaded : ShellMessage::SettingsDamaged));
+    ShowStatus(settingsLoaded_ ? texts::shell::kSettingsLoaded.Reveal()
+                               : texts::shell::kSettingsDamaged.Reveal());
     LoadRecordPages();
-    ShowStatus(MessageText(ShellMessage::RecordsLoaded));
+    ShowStatus(texts::shell::kRecordsLoaded.Reveal());
 
     lblVersion->Caption = GetVersionString();
 
     const std::string query = StartPageQuery();
     wbMain->Navigate(Site.RecorderHomePage + query);
-    ShowStatus(MessageText(ShellMessage::LoadingRecorderHome));
+    ShowStatus(texts::shell::kLoadingRecorderHome.Reveal());
     wbHelp->Navigate(Site.HelpPage + query);
-    ShowStatus(MessageText(ShellMessage::LoadingHelp));
+    ShowStatus(texts::shell::kLoadingHelp.Reveal());
 
     tmOnline->SetEnabled(true);
 }
@@ -119,7 +120,7 @@ void TfrmMain::FormDestroy(TObject*) {
     } catch (...) {
         AppException(this, std::current_exception());
     }
-    ShowStatus(MessageText(ShellMessage::Closing));
+    ShowStatus(texts::shell::kClosing.Reveal());
     StatusHistory.clear();
 }
 

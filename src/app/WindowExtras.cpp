@@ -4,7 +4,7 @@
 #include "app/MainForm.h"
 
 #include "app/Messages.h"
-#include "recorder/RecorderCycleMessages.h"
+#include "recorder/RecorderMessages.h"
 #include "ui/Desktop.h"
 #include "ui/web/PageShell.h"
 
@@ -76,8 +76,8 @@ std::string TfrmMain::TitleState() const {
 }
 
 void TfrmMain::NoteStatusLine(const std::string& message) {
-    const bool failed = StartsWith(message, MessageText(ShellMessage::ErrorPrefix)) ||
-                        message == MessageText(CycleMessage::PostFailed);
+    const bool failed = StartsWith(message, texts::shell::kErrorPrefix.Reveal()) ||
+                        message == texts::recorder::kPostFailed.Reveal();
     statusErrors_.resize(StatusHistory.size(), false);
     if (!statusErrors_.empty()) {
         statusErrors_.back() = failed;
@@ -85,9 +85,9 @@ void TfrmMain::NoteStatusLine(const std::string& message) {
     if (cbNotify == nullptr || !cbNotify->Checked()) {
         return;
     }
-    if (message == MessageText(CycleMessage::PostSucceeded)) {
+    if (message == texts::recorder::kPostSucceeded.Reveal()) {
         GetDesktop().Notify("Race posted", message);
-    } else if (message == MessageText(CycleMessage::PostFailed)) {
+    } else if (message == texts::recorder::kPostFailed.Reveal()) {
         GetDesktop().Notify("Race not posted", message);
     }
 }

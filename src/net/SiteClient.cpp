@@ -1,7 +1,7 @@
 #include "net/SiteClient.h"
 
 #include "net/Base64.h"
-#include "net/HeldText.h"
+#include "net/SiteMessages.h"
 #include "platform/TempFiles.h"
 
 #include <fstream>
@@ -12,13 +12,6 @@
 namespace zvr {
 
 namespace {
-
-constexpr HeldText kNoTempFile{"No temporary file could be made for the request to the league site"};
-constexpr HeldText kPostingTry{"Posting to the league site, try "};
-constexpr HeldText kLoadingMemberPage{"Loading your member page"};
-constexpr HeldText kLoadingTournamentPage{"Loading the tournament page"};
-constexpr HeldText kMemberPageFailed{"The member page could not be loaded"};
-constexpr HeldText kTournamentPageFailed{"The tournament page could not be loaded"};
 
 // The request body's file lives for one try: it goes on every way out.
 class TempFileGuard {
@@ -93,24 +86,6 @@ void WriteRequestBody(const platform::FileSystem& files, const std::string& path
 
 } // namespace
 
-std::string SiteMessageText(SiteMessage message) {
-    switch (message) {
-    case SiteMessage::NoTempFile:
-        return kNoTempFile.Reveal();
-    case SiteMessage::PostingTry:
-        return kPostingTry.Reveal();
-    case SiteMessage::LoadingMemberPage:
-        return kLoadingMemberPage.Reveal();
-    case SiteMessage::LoadingTournamentPage:
-        return kLoadingTournamentPage.Reveal();
-    case SiteMessage::MemberPageFailed:
-        return kMemberPageFailed.Reveal();
-    case SiteMessage::TournamentPageFailed:
-        return kTournamentPageFailed.Reveal();
-    }
-    return {};
-}
-
 TSiteClient::TSiteClient(TSiteClientParts parts) : parts_(std::move(parts)) {}
 
 const std::string& TSiteClient::Reply() const {
@@ -127,7 +102,7 @@ bool TSiteClient::Send(const std::string& query) {
     const std::string folder = platform::GetTempPath();
     const std::string file = folder.empty() ? std::string() : platform::GetTempFileName(files, folder, "ZVR");
     if (file.empty()) {
-        parts_.ShowStatus(SiteMessageText(SiteMessage::NoTempFile));
+        parts_.ShowStatus(texts::site::kNoTempFile.Reveal());
         return false;
     }
     TempFileGuard temporary(files, file);
@@ -155,7 +130,7 @@ bool TSiteClient::PostWithTries(const std::string& query, int tries) {
     std::unique_ptr<TPostingProgress> progress = parts_.OpenPostingProgress();
     int attempt = 1;
     auto announce = [&] {
-        parts_.ShowStatus(SiteMessageText(SiteMessage::PostingTry) + std::to_string(attempt));
+        parts_.ShowStatus(texts::site::kPostingTry.Reveal() + std::to_string(attempt));
         if (progress) {
             progress->ShowTry(attempt);
         }
@@ -184,20 +159,20 @@ std::string TSiteClient::PageUrl(const std::string& page, bool withTourCode) con
 }
 
 void TSiteClient::ShowMemberInfo(const std::string& page) {
-    parts_.ShowStatus(SiteMessageText(SiteMessage::LoadingMemberPage));
+    parts_.ShowStatus(texts::site::kLoadingMemberPage.Reveal());
     try {
         parts_.Navigate(PageUrl(page, false));
     } catch (...) {
-        parts_.ShowStatus(SiteMessageText(SiteMessage::MemberPageFailed));
+        parts_.ShowStatus(texts::site::kMemberPageFailed.Reveal());
     }
 }
 
 void TSiteClient::ShowTournamentInfo(const std::string& page) {
-    parts_.ShowStatus(SiteMessageText(SiteMessage::LoadingTournamentPage));
+    parts_.ShowStatus(texts::site::kLoadingTournamentPage.Reveal());
     try {
         parts_.Navigate(PageUrl(page, true));
     } catch (...) {
-        parts_.ShowStatus(SiteMessageText(SiteMessage::TournamentPageFailed));
+        parts_.ShowStatus(texts::site::kTournamentPageFailed.Reveal());
     }
 }
 
@@ -205,7 +180,7 @@ void TSiteClient::ShowRecordingStopped(const std::string& page) {
     try {
         parts_.Navigate(PageUrl(page, false));
     } catch (...) {
-        parts_.ShowStatus(SiteMessageText(SiteMessage::MemberPageFailed));
+        parts_.ShowStatus(texts::site::kMemberPageFailed.Reveal());
     }
 }
 

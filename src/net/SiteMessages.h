@@ -1,20 +1,19 @@
 #pragma once
 
-#include <string>
+#include "net/HeldText.h"
 
-namespace zvr {
+// The site requests' status messages. Their wording is held base64-encoded in the program and revealed where
+// it is shown.
+namespace zvr::texts::site {
 
-// The site requests' status messages. Their wording is held base64-encoded in the program and decoded
-// when shown.
-enum class SiteMessage {
-    NoTempFile, // no temporary file for the request body
-    PostingTry, // followed by the try number
-    LoadingMemberPage,
-    LoadingTournamentPage,
-    MemberPageFailed, // also the recording-stopped page
-    TournamentPageFailed,
-};
+// No temporary file for the request body.
+inline constexpr HeldText kNoTempFile{"No temporary file could be made for the request to the league site"};
+// Followed by the try number.
+inline constexpr HeldText kPostingTry{"Posting to the league site, try "};
+inline constexpr HeldText kLoadingMemberPage{"Loading your member page"};
+inline constexpr HeldText kLoadingTournamentPage{"Loading the tournament page"};
+// Also shown for the recording-stopped page.
+inline constexpr HeldText kMemberPageFailed{"The member page could not be loaded"};
+inline constexpr HeldText kTournamentPageFailed{"The tournament page could not be loaded"};
 
-std::string SiteMessageText(SiteMessage message);
-
-} // namespace zvr
+} // namespace zvr::texts::site

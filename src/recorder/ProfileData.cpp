@@ -102,7 +102,7 @@ std::string TProfileData::GetProfileFile() const {
     const auto profile = sources_.SelectedProfile();
     const std::string path = profile ? ProfilePath(*profile) : std::string();
     if (path.empty() || !fs_.FileExists(path)) {
-        showStatus_(MessageText(RecorderMessage::ProfileFileMissing));
+        showStatus_(texts::recorder::kProfileFileMissing.Reveal());
         return {};
     }
     return path;
@@ -122,7 +122,7 @@ std::int32_t TProfileData::GetBikeClass() const {
 void TProfileData::ReadProfileGS(std::vector<std::string>& list) const {
     const std::int32_t bikeClass = GetBikeClass();
     if (bikeClass == -1) {
-        showStatus_(MessageText(RecorderMessage::SetupNoBikeClass));
+        showStatus_(texts::recorder::kSetupNoBikeClass.Reveal());
         return;
     }
     const std::string path = GetProfileFile();
@@ -130,7 +130,7 @@ void TProfileData::ReadProfileGS(std::vector<std::string>& list) const {
         return;
     const int index = BikeClassIndex(bikeClass);
     if (index < 0) {
-        showStatus_(MessageText(RecorderMessage::SetupUnknownBikeClass));
+        showStatus_(texts::recorder::kSetupUnknownBikeClass.Reveal());
         return;
     }
     const auto i = static_cast<std::size_t>(index);

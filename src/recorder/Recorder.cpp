@@ -5,7 +5,7 @@
 #include "recorder/OnlineMode.h"
 #include "recorder/ProfileLayout.h"
 #include "recorder/RecFileName.h"
-#include "recorder/RecorderCycleMessages.h"
+#include "recorder/RecorderMessages.h"
 
 #include <algorithm>
 #include <exception>
@@ -64,11 +64,11 @@ void TRecorder::StopClicked() {
 bool TRecorder::CheckSettings() {
     bool result = true;
     if (!parts_.Settings().SelectedProfile) {
-        parts_.RefuseStart(MessageText(CycleMessage::ProfileRequired), TRecorderField::Profile);
+        parts_.RefuseStart(texts::recorder::kProfileRequired.Reveal(), TRecorderField::Profile);
         result = false;
     }
     if (parts_.Settings().Password.empty()) {
-        parts_.RefuseStart(MessageText(CycleMessage::PasswordRequired), TRecorderField::Password);
+        parts_.RefuseStart(texts::recorder::kPasswordRequired.Reveal(), TRecorderField::Password);
         result = false;
     }
     parts_.ShowCheckedPanel(result);
@@ -82,14 +82,14 @@ void TRecorder::Start() {
     AutoStopPending = false;
     parts_.SetTimer(true);
     parts_.SetRecordingControls(true);
-    parts_.ShowStatus(MessageText(CycleMessage::RecordingStarted));
+    parts_.ShowStatus(texts::recorder::kRecordingStarted.Reveal());
 }
 
 void TRecorder::Stop() {
     parts_.SetTimer(false);
     parts_.ShowStoppedPage();
     parts_.SetRecordingControls(false);
-    parts_.ShowStatus(MessageText(CycleMessage::RecordingStopped));
+    parts_.ShowStatus(texts::recorder::kRecordingStopped.Reveal());
 }
 
 // The timer is off for the length of a pass, so passes never overlap and the next one starts a full
@@ -122,19 +122,19 @@ void TRecorder::TimerTick() {
 void TRecorder::Pass() {
     TFoundRecFiles found = HighScores().FindNewRecFiles();
     if (found.size() == 1 || found.size() == 2) {
-        parts_.ShowStatus(MessageText(CycleMessage::FilesFound));
+        parts_.ShowStatus(texts::recorder::kFilesFound.Reveal());
         // The game may still be writing the second file of the race.
         parts_.Clock.Sleep(kSecondLookDelayMs);
         found = HighScores().FindNewRecFiles();
         bool error = false;
         if (found.empty() || found.size() > 2) {
-            parts_.ShowStatus(MessageText(CycleMessage::FileCount));
+            parts_.ShowStatus(texts::recorder::kFileCount.Reveal());
             error = true;
         }
         for (const TFoundRecFile& file : found) {
             const std::optional<double> written = parts_.Files.FileAge(file.FullPath);
             if (!written || parts_.Clock.Now() - kFreshnessLimit > *written) {
-                parts_.ShowStatus(MessageText(CycleMessage::StaleFile));
+                parts_.ShowStatus(texts::recorder::kStaleFile.Reveal());
                 error = true;
                 break;
             }
@@ -143,14 +143,14 @@ void TRecorder::Pass() {
             ProcessRaceFiles(found);
         }
         if (!parts_.Settings().TourCode.empty()) {
-            parts_.ShowStatus(MessageText(CycleMessage::AutoStop));
+            parts_.ShowStatus(texts::recorder::kAutoStop.Reveal());
             AutoStopPending = true;
             parts_.ShowRecords();
         }
         CleanUpRecFiles();
     }
     if (found.size() > 2) {
-        parts_.ShowStatus(MessageText(CycleMessage::TooManyFiles));
+        parts_.ShowStatus(texts::recorder::kTooManyFiles.Reveal());
         CleanUpRecFiles();
     }
 }
@@ -165,7 +165,7 @@ void TRecorder::ProcessRaceFiles(const TFoundRecFiles& found) {
     TProfileData profile = ProfileReaders();
     const std::int32_t bike = profile.GetBikeClass();
     if (!IsAcceptedBikeClass(bike)) {
-        parts_.ShowStatus(MessageText(CycleMessage::BikeClass));
+        parts_.ShowStatus(texts::recorder::kBikeClass.Reveal());
         return;
     }
     // Left at eleven zeros when the profile gives no setup.
@@ -181,7 +181,8 @@ void TRecorder::ProcessRaceFiles(const TFoundRecFiles& found) {
         const TRecEntry entry =
             HighScores().GetNewRecord(file.Type.TypeName, file.FullPath, parts_.Settings().ProfileText);
         if (entry.Empty()) {
-            parts_.ShowStatus(MessageText(CycleMessage::ProfileMismatch) + ProfileMismatchSuffix);
+            parts_.ShowStatus(texts::recorder::kProfileMismatch.Reveal() +
+                              texts::recorder::kProfileMismatchSuffix);
             error = true;
             continue;
         }
@@ -214,7 +215,7 @@ void TRecorder::ProcessRaceFiles(const TFoundRecFiles& found) {
         return;
     }
     if (QuitRaceDetected) {
-        parts_.ShowStatus(QuitRaceText);
+        parts_.ShowStatus(texts::recorder::kQuitRace);
         return;
     }
     PostRaceReport(report, ft, gs, profile);
@@ -242,10 +243,10 @@ void TRecorder::PostRaceReport(TRaceReport& report, const std::string& ft, const
         .BikeResChecksum = [&profile] { return profile.GetBikeResChecksum(); },
     });
     if (!parts_.Site.PostWithTries(parts_.ReportPage() + "?" + report.Text(), PostTries)) {
-        parts_.ShowStatus(MessageText(CycleMessage::PostFailed));
+        parts_.ShowStatus(texts::recorder::kPostFailed.Reveal());
         return;
     }
-    parts_.ShowStatus(MessageText(CycleMessage::PostSucceeded));
+    parts_.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
     if (parts_.JournalAccepted) {
         parts_.JournalAccepted(report.Text());
     }

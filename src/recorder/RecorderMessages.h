@@ -1,18 +1,41 @@
 #pragma once
 
-#include <string>
+#include "net/HeldText.h"
 
-namespace zvr {
+// The recorder's status messages. Their wording is held base64-encoded in the program and revealed where it
+// is shown.
+namespace zvr::texts::recorder {
 
-// The recorder's status messages. Their wording is held base64-encoded in the
-// program and decoded when shown.
-enum class RecorderMessage {
-    ProfileFileMissing,
-    SetupNoBikeClass,      // the profile gave no bike class
-    SetupUnknownBikeClass, // a bike class the setup table does not list
-    OsVersionUnavailable,
-};
+// Reading the profile and the system for the race report.
+inline constexpr HeldText kProfileFileMissing{"The selected profile's file was not found in the game folder"};
+// The profile gave no bike class.
+inline constexpr HeldText kSetupNoBikeClass{"Bike setup not read: the profile gives no bike class"};
+// A bike class the setup table does not list.
+inline constexpr HeldText kSetupUnknownBikeClass{
+    "Bike setup not read: the profile's bike class is not a known one"};
+inline constexpr HeldText kOsVersionUnavailable{"The operating system version could not be read"};
 
-std::string MessageText(RecorderMessage message);
+// The recorder cycle: the start checks' boxes and the pass's status lines.
+inline constexpr HeldText kFilesFound{"New race results found, checking them"};
+inline constexpr HeldText kFileCount{"Race results changed while being read, not posting times"};
+inline constexpr HeldText kStaleFile{
+    "Race results are too old to be from the race just finished, not posting times"};
+inline constexpr HeldText kBikeClass{
+    "The profile's bike class is not one the league accepts, not posting times"};
+// Followed by kProfileMismatchSuffix.
+inline constexpr HeldText kProfileMismatch{"No new time for the selected profile"};
+inline constexpr HeldText kPostSucceeded{"Race results posted"};
+inline constexpr HeldText kPostFailed{"Unable to post the race results to the website"};
+inline constexpr HeldText kAutoStop{"Tournament race handled, recording stops"};
+inline constexpr HeldText kTooManyFiles{"Too many race result files found, not posting times"};
+inline constexpr HeldText kRecordingStarted{"Recording started"};
+inline constexpr HeldText kRecordingStopped{"Recording stopped"};
+inline constexpr HeldText kProfileRequired{"Please select your MCM 2 profile before recording."};
+inline constexpr HeldText kPasswordRequired{"Please enter your member password before recording."};
 
-} // namespace zvr
+// The two texts the league's members know by heart are plain.
+inline constexpr const char* kQuitRace = "Quit race detected, not posting times";
+inline constexpr const char* kProfileMismatchSuffix =
+    " - Current MCM 2 profile and recorder profile names dont appear to match";
+
+} // namespace zvr::texts::recorder

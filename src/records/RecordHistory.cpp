@@ -130,7 +130,7 @@ bool TRecordHistory::WritePage(const std::string& path, const std::string& text)
         parts_.Files.WriteFileAtomic(path, text);
         return true;
     } catch (const std::exception&) {
-        parts_.ShowStatus(MessageText(RecordHistoryMessage::PageNotWritten) + path);
+        parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + path);
         return false;
     }
 }
@@ -143,7 +143,7 @@ void TRecordHistory::ArchivePage() {
     const std::string archived =
         PathOf(ArchivedRecordPageName(parts_.PageName(), parts_.Clock.Now(), parts_.Locale));
     if (!parts_.Files.MoveFile(page, archived)) {
-        parts_.ShowStatus(MessageText(RecordHistoryMessage::PageNotMoved) + page);
+        parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page);
     }
 }
 

@@ -1,21 +1,30 @@
 #pragma once
 
+#include "net/HeldText.h"
+
 #include <cstddef>
 #include <string>
 
+// The record history's status messages. Their wording is held base64-encoded in the program and revealed
+// where it is shown.
+namespace zvr::texts::records {
+
+// Followed by the page's path.
+inline constexpr HeldText kPageNotWritten{"Unable to save the record page "};
+// Followed by the page's path.
+inline constexpr HeldText kPageNotMoved{"Unable to archive the previous record page "};
+// Preceded by how many old pages were deleted.
+inline constexpr HeldText kPagesPruned{" old record pages removed"};
+inline constexpr HeldText kPagePruned{" old record page removed"};
+
+} // namespace zvr::texts::records
+
 namespace zvr {
 
-// The record history's status messages. Their wording is held base64-encoded in the program and decoded
-// when shown.
-enum class RecordHistoryMessage {
-    PageNotWritten, // followed by the page's path
-    PageNotMoved,   // followed by the page's path
-    PagesPruned,    // preceded by how many old pages were deleted
-};
-
-std::string MessageText(RecordHistoryMessage message);
-
 // "1 old record page removed", "3 old record pages removed".
-std::string PrunedPagesText(std::size_t count);
+inline std::string PrunedPagesText(std::size_t count) {
+    return std::to_string(count) +
+           (count == 1 ? texts::records::kPagePruned.Reveal() : texts::records::kPagesPruned.Reveal());
+}
 
 } // namespace zvr

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <string>
+#include "net/HeldText.h"
 
-namespace zvr {
+// The track manager's own status messages. Their wording is held base64-encoded in the program and revealed
+// where it is shown.
+namespace zvr::texts::tracks {
 
-// The track manager's own status messages. Their wording is held base64-encoded in the program and decoded
-// when shown.
-enum class TrackMessage {
-    NameTooLong, // followed by the file's name: a track file whose name the database cannot hold
-};
+// Followed by the file's name: a track file whose name the database cannot hold.
+inline constexpr HeldText kNameTooLong{"Track file not recorded, its name is longer than 100 characters: "};
 
-std::string MessageText(TrackMessage message);
-
-} // namespace zvr
+} // namespace zvr::texts::tracks

@@ -51,7 +51,7 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
             if (trackFile.size() > TTrackRec::TextCapacity) {
                 // The record could not name the file, and a cut name would point the track's moves and
                 // deletions at another file.
-                parts_.ShowStatus(MessageText(TrackMessage::NameTooLong) + name);
+                parts_.ShowStatus(texts::tracks::kNameTooLong.Reveal() + name);
                 continue;
             }
             const auto known = byName.find(MatchKey(trackFile));

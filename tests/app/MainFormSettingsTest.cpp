@@ -85,11 +85,10 @@ TEST_F(MainFormTest, SettingsFileThatIsNoTextIsReportedAndLeftAlone) {
         WriteText(appDir / "ZVRMCM2R.INI", c.bytes);
         TfrmMain& frm = Start();
         const auto& history = frm.StatusHistory;
-        const bool damagedShown =
-            std::find(history.begin(), history.end(), Line(MessageText(ShellMessage::SettingsDamaged))) !=
-            history.end();
+        const bool damagedShown = std::find(history.begin(), history.end(),
+                                            Line(texts::shell::kSettingsDamaged.Reveal())) != history.end();
         const bool loadedShown = std::find(history.begin(), history.end(),
-                                           Line(MessageText(ShellMessage::SettingsLoaded))) != history.end();
+                                           Line(texts::shell::kSettingsLoaded.Reveal())) != history.end();
         EXPECT_EQ(damagedShown, c.damaged);
         EXPECT_EQ(loadedShown, !c.damaged);
         EXPECT_EQ(frm.cbProfiles->Text(), c.damaged ? "" : "Bob");
@@ -102,7 +101,7 @@ TEST_F(MainFormTest, SettingsFileThatIsNoTextIsReportedAndLeftAlone) {
                         ::testing::Contains(std::pair<std::string, std::string>{"Tourney", "CUP"}));
         }
     }
-    EXPECT_EQ(MessageText(ShellMessage::SettingsDamaged), "ZVRMCM2R.INI is damaged, defaults used");
+    EXPECT_EQ(texts::shell::kSettingsDamaged.Reveal(), "ZVRMCM2R.INI is damaged, defaults used");
 }
 
 TEST_F(MainFormTest, ProfileWithoutItsFolderSelectsNothing) {
@@ -138,7 +137,7 @@ TEST_F(MainFormTest, StartTabOutsideThePanelsShowsSetup) {
         TfrmMain& frm = Start();
         EXPECT_EQ(frm.GetCurrentPanel(), 1);
         EXPECT_TRUE(frm.pnlSetup->Visible);
-        EXPECT_EQ(frm.StatusHistory.back(), Line(MessageText(ShellMessage::LoadingHelp)));
+        EXPECT_EQ(frm.StatusHistory.back(), Line(texts::shell::kLoadingHelp.Reveal()));
         Stop();
     }
 }
@@ -211,10 +210,9 @@ TEST_F(MainFormTest, SaveEndsAtARecordCountThatIsNoNumber) {
     EXPECT_THAT(saved, ::testing::Contains(std::pair<std::string, std::string>{"RecDelCnt", "25"}));
     EXPECT_THAT(saved, ::testing::Contains(std::pair<std::string, std::string>{"AutoRecDel", "0"}));
     const std::string log = ReadLog();
-    EXPECT_NE(
-        log.find(Line(MessageText(ShellMessage::ErrorPrefix) + "'lots' is not a valid integer value.\r\n" +
-                      Line(MessageText(ShellMessage::Closing)) + "\r\n")),
-        std::string::npos)
+    EXPECT_NE(log.find(Line(texts::shell::kErrorPrefix.Reveal() + "'lots' is not a valid integer value.\r\n" +
+                            Line(texts::shell::kClosing.Reveal()) + "\r\n")),
+              std::string::npos)
         << log;
 }
 

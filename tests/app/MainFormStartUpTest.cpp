@@ -17,12 +17,12 @@ TEST_F(MainFormTest, GameFoundStartsUpInOrder) {
     EXPECT_EQ(frm.GameDir, "C:\\Games\\MCM2");
     EXPECT_THAT(shell.launched, ElementsAre("C:\\Games\\MCM2\\mcm2-zvr.exe"));
     EXPECT_THAT(frm.cbProfiles->Items.All(), ElementsAre("alice", "Bob"));
-    EXPECT_THAT(frm.StatusHistory, ElementsAre(Line(MessageText(ShellMessage::GameFound)),
-                                               Line(MessageText(ShellMessage::ProfilesLoaded)),
-                                               Line(MessageText(ShellMessage::SettingsLoaded)),
-                                               Line(MessageText(ShellMessage::RecordsLoaded)),
-                                               Line(MessageText(ShellMessage::LoadingRecorderHome)),
-                                               Line(MessageText(ShellMessage::LoadingHelp))));
+    EXPECT_THAT(frm.StatusHistory, ElementsAre(Line(texts::shell::kGameFound.Reveal()),
+                                               Line(texts::shell::kProfilesLoaded.Reveal()),
+                                               Line(texts::shell::kSettingsLoaded.Reveal()),
+                                               Line(texts::shell::kRecordsLoaded.Reveal()),
+                                               Line(texts::shell::kLoadingRecorderHome.Reveal()),
+                                               Line(texts::shell::kLoadingHelp.Reveal())));
     EXPECT_EQ(frm.lblVersion->Caption, "2.0.0.8");
     EXPECT_TRUE(frm.tmOnline->Enabled());
     EXPECT_EQ(frm.tmOnline->Interval(), 3000u);
@@ -57,7 +57,7 @@ TEST_F(MainFormTest, GameNotFoundOpensOnHelpWithSetupAndRecorderOff) {
         shell.launched.clear();
         TfrmMain& frm = Start();
 
-        EXPECT_THAT(frm.StatusHistory, ElementsAre(Line(MessageText(ShellMessage::GameNotFound))));
+        EXPECT_THAT(frm.StatusHistory, ElementsAre(Line(texts::shell::kGameNotFound.Reveal())));
         EXPECT_THAT(shell.launched, IsEmpty());
         EXPECT_EQ(frm.GetCurrentPanel(), 3);
         EXPECT_TRUE(frm.sbAbout->Down());
@@ -94,7 +94,7 @@ TEST_F(MainFormTest, FailureDuringStartUpIsReportedAndEndsIt) {
     TfrmMain& frm = Start();
     const std::string settings = appDir.string() + "\\ZVRMCM2R.INI";
     EXPECT_EQ(frm.StatusHistory.back(),
-              Line(MessageText(ShellMessage::ErrorPrefix) + "Unable to write to " + settings + "."));
+              Line(texts::shell::kErrorPrefix.Reveal() + "Unable to write to " + settings + "."));
     EXPECT_FALSE(frm.tmOnline->Enabled());
     EXPECT_EQ(frm.wbMain->LocationURL(), "");
 }

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 TEST_F(MainFormTest, FirstMessageCreatesTheLogWithThatLine) {
     RemoveRegistry(); // start-up then writes exactly one line
     Start();
-    EXPECT_EQ(ReadLog(), Line(MessageText(ShellMessage::GameNotFound)) + "\r\n");
+    EXPECT_EQ(ReadLog(), Line(texts::shell::kGameNotFound.Reveal()) + "\r\n");
 }
 
 TEST_F(MainFormTest, StatusLineIsStampedShownKeptAndLogged) {
@@ -83,7 +83,7 @@ TEST_F(MainFormTest, LongHistoryBrowsesItsNewestLines) {
 
 TEST_F(MainFormTest, UncaughtFailuresGetAFullStopAndTheErrorPrefix) {
     TfrmMain& frm = Start();
-    const std::string prefix = MessageText(ShellMessage::ErrorPrefix);
+    const std::string prefix = texts::shell::kErrorPrefix.Reveal();
     struct Case {
         const char* message;
         const char* shown;

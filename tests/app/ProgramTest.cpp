@@ -120,7 +120,7 @@ TEST_F(ProgramTest, SecondCopyIsRefusedAndStopSignalSavesTheSettings) {
         EXPECT_NE(settings.find(key), std::string::npos) << key << " in\n" << settings;
     }
     const std::string log = ReadText(appDir / "ZVRMCM2R.LOG");
-    const std::string closing = " - " + zvr::MessageText(zvr::ShellMessage::Closing) + "\r\n";
+    const std::string closing = " - " + zvr::texts::shell::kClosing.Reveal() + "\r\n";
     ASSERT_GE(log.size(), closing.size());
     EXPECT_EQ(log.substr(log.size() - closing.size()), closing) << log;
 }

@@ -124,7 +124,7 @@ TEST_F(SendSiteRequestTest, NoTemporaryFileMeansNoRequest) {
     ::setenv("TMPDIR", (root / "no-such-folder").c_str(), 1);
     EXPECT_FALSE(form->SendSiteRequest(server.Url("/zvr/report?NM=YWxpY2U=")));
     EXPECT_EQ(server.Connections(), 0u);
-    EXPECT_THAT(NewStatusLines(), ElementsAre(Line(SiteMessageText(SiteMessage::NoTempFile))));
+    EXPECT_THAT(NewStatusLines(), ElementsAre(Line(texts::site::kNoTempFile.Reveal())));
 }
 
 TEST_F(SendSiteRequestTest, LongQueryIsPostedWhole) {

@@ -25,7 +25,7 @@ class PostWithTriesTest : public SiteRequestTest {
         return "http://127.0.0.1:" + std::to_string(deadPort) + "/zvr/report?NM=YWxpY2U=&PW=c2VjcmV0";
     }
     static std::string TryLine(int number) {
-        return Line(SiteMessageText(SiteMessage::PostingTry) + std::to_string(number));
+        return Line(texts::site::kPostingTry.Reveal() + std::to_string(number));
     }
     TfrmRecordPost* Dialog() const {
         for (TForm* f : desktop.Forms()) {

@@ -138,7 +138,7 @@ TEST_F(TrackPanelRebuildRepliesTest, ANumberThatIsNoIntegerLeavesTheDatabaseAsIt
         EXPECT_EQ(tsInstalled, Database()[0].TrackStatus);
         ASSERT_EQ(2u, lines.size());
         EXPECT_EQ(Line(kStarted), lines[0]);
-        EXPECT_THAT(lines[1], StartsWith(Line(MessageText(ShellMessage::ErrorPrefix))));
+        EXPECT_THAT(lines[1], StartsWith(Line(texts::shell::kErrorPrefix.Reveal())));
         EXPECT_THAT(lines[1], HasSubstr(number));
         ExpectIdleAgain();
     }

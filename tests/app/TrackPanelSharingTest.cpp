@@ -58,7 +58,7 @@ class TrackPanelSharingTest : public TrackPanelTest {
     }
 
     std::string ErrorLine(const std::string& text) const {
-        return Line(MessageText(ShellMessage::ErrorPrefix) + text);
+        return Line(texts::shell::kErrorPrefix.Reveal() + text);
     }
 };
 

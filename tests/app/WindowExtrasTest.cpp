@@ -3,7 +3,7 @@
 #include "MainFormFixture.h"
 
 #include "app/Messages.h"
-#include "recorder/RecorderCycleMessages.h"
+#include "recorder/RecorderMessages.h"
 #include "app/SplashForm.h"
 #include "net/Base64.h"
 #include "records/TimesJournal.h"
@@ -23,22 +23,22 @@ namespace fs = std::filesystem;
 TEST_F(MainFormTest, RaceOutcomesAreNotifiedAndFailuresMarkedInTheHistory) {
     TfrmMain& frm = Start();
     const std::size_t first = frm.StatusHistory.size();
-    frm.ShowStatus(MessageText(CycleMessage::PostSucceeded));
-    frm.ShowStatus(MessageText(CycleMessage::PostFailed));
-    frm.ShowStatus(MessageText(ShellMessage::ErrorPrefix) + "boom.");
+    frm.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+    frm.ShowStatus(texts::recorder::kPostFailed.Reveal());
+    frm.ShowStatus(texts::shell::kErrorPrefix.Reveal() + "boom.");
     frm.ShowStatus("Recording started");
     const auto& notes = desktop.Notifications();
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].Title, "Race posted");
     EXPECT_EQ(notes[1].Title, "Race not posted");
-    EXPECT_EQ(notes[1].Text, MessageText(CycleMessage::PostFailed));
+    EXPECT_EQ(notes[1].Text, texts::recorder::kPostFailed.Reveal());
     const std::vector<bool> marks = {false, true, true, false};
     for (std::size_t i = 0; i < marks.size(); ++i) {
         EXPECT_EQ(frm.edStatus->IsErrorLine(first + i), marks[i]) << frm.StatusHistory[first + i];
     }
 
     frm.cbNotify->SetChecked(false);
-    frm.ShowStatus(MessageText(CycleMessage::PostSucceeded));
+    frm.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
     EXPECT_EQ(desktop.Notifications().size(), 2u);
 }
 

@@ -163,7 +163,7 @@ TEST_F(SiteClientTest, SilentSiteFailsWithinTheBoundReadAtEachRequest) {
 
 TEST_F(SiteClientTest, PostWithTriesPausesBetweenTriesAndAnnouncesEach) {
     const std::string dead = DeadUrl("/zvr/report?NM=Ym9i");
-    const std::string posting = SiteMessageText(SiteMessage::PostingTry);
+    const std::string posting = texts::site::kPostingTry.Reveal();
     struct Case {
         int tries;
         bool progress;
@@ -208,8 +208,8 @@ TEST_F(SiteClientTest, PagesCarryTheMemberAndTheBuildAndOnlyTheTournamentPageThe
     EXPECT_THAT(shown_, ElementsAre("http://site/member" + common + build,
                                     "http://site/tournament" + common + "&TC=" + EncodeBase64("T42") + build,
                                     "http://site/stopped" + common + build));
-    EXPECT_THAT(status_, ElementsAre(SiteMessageText(SiteMessage::LoadingMemberPage),
-                                     SiteMessageText(SiteMessage::LoadingTournamentPage)));
+    EXPECT_THAT(status_, ElementsAre(texts::site::kLoadingMemberPage.Reveal(),
+                                     texts::site::kLoadingTournamentPage.Reveal()));
 }
 
 TEST_F(SiteClientTest, PageThatCannotBeShownIsReported) {
@@ -217,11 +217,11 @@ TEST_F(SiteClientTest, PageThatCannotBeShownIsReported) {
     client_.ShowMemberInfo("http://site/member");
     client_.ShowTournamentInfo("http://site/tournament");
     client_.ShowRecordingStopped("http://site/stopped");
-    EXPECT_THAT(status_, ElementsAre(SiteMessageText(SiteMessage::LoadingMemberPage),
-                                     SiteMessageText(SiteMessage::MemberPageFailed),
-                                     SiteMessageText(SiteMessage::LoadingTournamentPage),
-                                     SiteMessageText(SiteMessage::TournamentPageFailed),
-                                     SiteMessageText(SiteMessage::MemberPageFailed)));
+    EXPECT_THAT(status_,
+                ElementsAre(texts::site::kLoadingMemberPage.Reveal(), texts::site::kMemberPageFailed.Reveal(),
+                            texts::site::kLoadingTournamentPage.Reveal(),
+                            texts::site::kTournamentPageFailed.Reveal(),
+                            texts::site::kMemberPageFailed.Reveal()));
 }
 
 } // namespace

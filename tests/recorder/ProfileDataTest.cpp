@@ -64,7 +64,7 @@ class ProfileDataTest : public ::testing::Test {
 
 TEST_F(ProfileDataTest, BikeClassFollowsTheModeAndFailsWhenItCannotBeRead) {
     EXPECT_EQ(Reader().GetBikeClass(), -1); // no file yet
-    EXPECT_EQ(status, std::vector{MessageText(RecorderMessage::ProfileFileMissing)});
+    EXPECT_EQ(status, std::vector{texts::recorder::kProfileFileMissing.Reveal()});
     EXPECT_EQ(Reader().FindProfileFile(), "");
 
     WriteProfile(Profile(250, 426));
@@ -108,7 +108,7 @@ TEST_F(ProfileDataTest, SetupValuesComeFromTheSelectedSet) {
         std::vector<std::string> expected;
         std::vector<std::string> status;
     };
-    const std::string unknownClass = MessageText(RecorderMessage::SetupUnknownBikeClass);
+    const std::string unknownClass = texts::recorder::kSetupUnknownBikeClass.Reveal();
     const std::vector<Case> cases{
         {"250, selector 4: second set of block 4228", 250, {3, 4, 3, 3, 3}, ProfileSize, setAt(4272), {}},
         {"426 shares index 2 with 400", 426, {0, 0, 3, 0, 0}, ProfileSize, setAt(4360), {}},
@@ -135,7 +135,7 @@ TEST_F(ProfileDataTest, SetupValuesComeFromTheSelectedSet) {
     std::vector<std::string> list = zeros;
     Reader().ReadProfileGS(list);
     EXPECT_EQ(list, zeros);
-    EXPECT_EQ(status.back(), MessageText(RecorderMessage::SetupNoBikeClass));
+    EXPECT_EQ(status.back(), texts::recorder::kSetupNoBikeClass.Reveal());
 }
 
 TEST_F(ProfileDataTest, PerTypeTextBySlot) {

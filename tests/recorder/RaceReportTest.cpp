@@ -207,7 +207,7 @@ TEST_F(RaceReportTest, TournamentRaceOfflineWithoutOptionalFields) {
     // One line for the missing track file, one for the version.
     ASSERT_EQ(status.size(), 2u);
     EXPECT_NE(status[0].find("HILLS.ENV"), std::string::npos);
-    EXPECT_EQ(status[1], MessageText(RecorderMessage::OsVersionUnavailable));
+    EXPECT_EQ(status[1], texts::recorder::kOsVersionUnavailable.Reveal());
 }
 
 } // namespace

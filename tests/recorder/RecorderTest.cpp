@@ -1,9 +1,9 @@
 #include "recorder/Recorder.h"
-#include "support/GamePrefix.h"
-#include "support/SockTestServer.h"
 #include "net/UrlCodec.h"
 #include "platform/EventLoop.h"
-#include "recorder/RecorderCycleMessages.h"
+#include "recorder/RecorderMessages.h"
+#include "support/GamePrefix.h"
+#include "support/SockTestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -106,6 +106,7 @@ class RecorderPassTest : public ::testing::Test {
             .ShowStartPage =
                 [event](bool tournament) { event(tournament ? "tournament page" : "member page"); },
             .ShowStoppedPage = [event] { event("stopped page"); },
+            .JournalAccepted = [event](const std::string&) { event("journal"); },
             .KeepRecordPage = [event](const std::string& reply) { event("kept " + reply); },
             .ReloadRecords = [event] { event("records reloaded"); },
             .ShowRecords = [event] { event("records panel"); },
@@ -145,8 +146,8 @@ TEST_F(RecorderPassTest, StartChecksShowEveryMissingValue) {
         std::string password;
         std::vector<std::string> events;
     };
-    const std::string noProfile = MessageText(CycleMessage::ProfileRequired) + " -> profile";
-    const std::string noPassword = MessageText(CycleMessage::PasswordRequired) + " -> password";
+    const std::string noProfile = texts::recorder::kProfileRequired.Reveal() + " -> profile";
+    const std::string noPassword = texts::recorder::kPasswordRequired.Reveal() + " -> password";
     for (const Case& c : {Case{std::nullopt, "secret", {noProfile, "setup panel"}},
                           Case{"Speedy", "", {noPassword, "setup panel"}},
                           Case{std::nullopt, "", {noProfile, noPassword, "setup panel"}}}) {
@@ -174,7 +175,7 @@ TEST_F(RecorderPassTest, StartShowsThePageOfTheRaceKindAndStopUndoesIt) {
         recorder_.StopClicked();
         EXPECT_FALSE(timer_);
         EXPECT_EQ(log_.back(), "controls idle");
-        EXPECT_EQ(status_.back(), MessageText(CycleMessage::RecordingStopped));
+        EXPECT_EQ(status_.back(), texts::recorder::kRecordingStopped.Reveal());
     }
 }
 
@@ -190,8 +191,9 @@ TEST_F(RecorderPassTest, FreshRaceIsPostedOnceAndItsAnswerKept) {
     EXPECT_THAT(request, HasSubstr("NM=U1BFRURZ&PW=c2VjcmV0&BK=MjUw&TN=VFJBQ0s="));
     EXPECT_THAT(clock_.slept, ElementsAre(1000u));
     EXPECT_TRUE(Logged("kept <html>65.43 on TRACK</html>"));
+    EXPECT_TRUE(Logged("journal")); // an accepted report reaches the journal of posted times
     EXPECT_TRUE(Logged("records reloaded"));
-    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::PostSucceeded)));
+    EXPECT_THAT(status_, Contains(texts::recorder::kPostSucceeded.Reveal()));
     EXPECT_FALSE(HighScoresLeft());
     EXPECT_TRUE(timer_);
     EXPECT_FLOAT_EQ(recorder_.LastHotLapTime, 65.43f);
@@ -201,7 +203,7 @@ TEST_F(RecorderPassTest, FreshRaceIsPostedOnceAndItsAnswerKept) {
     recorder_.TimerTick();
     EXPECT_EQ(site_->Requests().size(), 1u);
     EXPECT_TRUE(recorder_.QuitRaceDetected);
-    EXPECT_THAT(status_, Contains(std::string(QuitRaceText)));
+    EXPECT_THAT(status_, Contains(std::string(texts::recorder::kQuitRace)));
 }
 
 TEST_F(RecorderPassTest, TournamentRaceStopsRecordingAndShowsTheRecords) {
@@ -214,7 +216,7 @@ TEST_F(RecorderPassTest, TournamentRaceStopsRecordingAndShowsTheRecords) {
     EXPECT_FALSE(timer_);
     EXPECT_TRUE(Logged("records panel"));
     EXPECT_EQ(log_.back(), "controls idle");
-    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::AutoStop)));
+    EXPECT_THAT(status_, Contains(texts::recorder::kAutoStop.Reveal()));
 }
 
 TEST_F(RecorderPassTest, FailedPostIsReportedAndRecordingGoesOn) {
@@ -222,7 +224,7 @@ TEST_F(RecorderPassTest, FailedPostIsReportedAndRecordingGoesOn) {
     HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
     recorder_.TimerTick();
     EXPECT_THAT(clock_.slept, ElementsAre(1000u, kPostTryPause, kPostTryPause));
-    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::PostFailed)));
+    EXPECT_THAT(status_, Contains(texts::recorder::kPostFailed.Reveal()));
     EXPECT_FALSE(
         std::any_of(log_.begin(), log_.end(), [](const std::string& e) { return e.starts_with("kept"); }));
     EXPECT_FALSE(HighScoresLeft());

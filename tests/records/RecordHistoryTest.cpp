@@ -224,8 +224,8 @@ TEST_F(RecordHistoryTest, FailuresAreReportedWithThePath) {
     fs::create_directory(Host("zvrrecords-45366.5.htm"));
     fs::create_directory(Host("zvrrecords-45366.5.htm") / "inside");
     history_.ArchivePage();
-    EXPECT_THAT(status_, ElementsAre(MessageText(RecordHistoryMessage::PageNotWritten) + unwritable,
-                                     MessageText(RecordHistoryMessage::PageNotMoved) + history_.PagePath()));
+    EXPECT_THAT(status_, ElementsAre(texts::records::kPageNotWritten.Reveal() + unwritable,
+                                     texts::records::kPageNotMoved.Reveal() + history_.PagePath()));
     EXPECT_EQ(Read("zvrrecords.htm"), "kept");
 }
 
