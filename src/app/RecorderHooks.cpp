@@ -65,6 +65,16 @@ TRecorderParts TfrmMain::RecorderParts() {
             },
         .ReloadRecords = [this] { LoadRecordPages(); },
         .ShowRecords = [this] { ShowPanel(Panel::Records); },
+        .ShowReplyPage =
+            [this](const std::string& reply) {
+                const std::string path = AppDir + "\\" + ReplyPageName;
+                try {
+                    Files.WriteFileAtomic(path, reply);
+                    wbMain->Navigate(path);
+                } catch (const std::exception&) {
+                    // The status line already names what the site answered.
+                }
+            },
     };
 }
 

@@ -19,6 +19,11 @@ constexpr HeldText kLoadingMemberPage{"Loading your member page"};
 constexpr HeldText kLoadingTournamentPage{"Loading the tournament page"};
 constexpr HeldText kMemberPageFailed{"The member page could not be loaded"};
 constexpr HeldText kTournamentPageFailed{"The tournament page could not be loaded"};
+constexpr HeldText kReportRefused{"The league site refused the race report (HTTP "};
+constexpr HeldText kReportServerError{"The league site answered with an error (HTTP "};
+constexpr HeldText kReportEmpty{"The league site sent an empty answer"};
+constexpr HeldText kReportNoStatusLine{"The league site sent an answer without a status line"};
+constexpr HeldText kSiteBusy{"Another request to the league site is running"};
 
 // The request body's file lives for one try: it goes on every way out.
 class TempFileGuard {
@@ -107,6 +112,16 @@ std::string SiteMessageText(SiteMessage message) {
         return kMemberPageFailed.Reveal();
     case SiteMessage::TournamentPageFailed:
         return kTournamentPageFailed.Reveal();
+    case SiteMessage::ReportRefused:
+        return kReportRefused.Reveal();
+    case SiteMessage::ReportServerError:
+        return kReportServerError.Reveal();
+    case SiteMessage::ReportEmpty:
+        return kReportEmpty.Reveal();
+    case SiteMessage::ReportNoStatusLine:
+        return kReportNoStatusLine.Reveal();
+    case SiteMessage::SiteBusy:
+        return kSiteBusy.Reveal();
     }
     return {};
 }
@@ -170,6 +185,69 @@ bool TSiteClient::PostWithTries(const std::string& query, int tries) {
         posted = Send(query);
     }
     return posted;
+}
+
+TPostResult TSiteClient::Classify(bool read) const {
+    if (!read) {
+        return {TPostOutcome::NoConnection, 0};
+    }
+    const int status = parts_.Http.StatusCode();
+    if (status == 0) {
+        return {Reply().empty() ? TPostOutcome::EmptyAnswer : TPostOutcome::NoStatusLine, 0};
+    }
+    if (status >= 500) {
+        return {TPostOutcome::ServerError, status};
+    }
+    if (status < 200 || status > 299) {
+        return {TPostOutcome::Refused, status};
+    }
+    if (Reply().empty()) {
+        return {TPostOutcome::EmptyAnswer, status};
+    }
+    return {TPostOutcome::Accepted, status};
+}
+
+// Only a failure a second try can mend is tried again: a refusal stays a refusal, and an answer that was
+// cut or empty may mean the site took the report already.
+TPostResult TSiteClient::PostReport(const std::string& query, int tries) {
+    if (busy_) {
+        return {TPostOutcome::Busy, 0};
+    }
+    std::unique_ptr<TPostingProgress> progress = parts_.OpenPostingProgress();
+    TPostResult result;
+    for (int attempt = 1;; ++attempt) {
+        parts_.ShowStatus(SiteMessageText(SiteMessage::PostingTry) + std::to_string(attempt));
+        if (progress) {
+            progress->ShowTry(attempt);
+        }
+        parts_.Http.Body.clear();
+        result = Classify(Send(query));
+        const bool retry =
+            result.Outcome == TPostOutcome::NoConnection || result.Outcome == TPostOutcome::ServerError;
+        if (!retry || attempt >= tries) {
+            return result;
+        }
+        parts_.Clock.Sleep(kPostTryPause);
+    }
+}
+
+std::string PostResultText(const TPostResult& result) {
+    switch (result.Outcome) {
+    case TPostOutcome::Refused:
+        return SiteMessageText(SiteMessage::ReportRefused) + std::to_string(result.Status) + ")";
+    case TPostOutcome::ServerError:
+        return SiteMessageText(SiteMessage::ReportServerError) + std::to_string(result.Status) + ")";
+    case TPostOutcome::EmptyAnswer:
+        return SiteMessageText(SiteMessage::ReportEmpty);
+    case TPostOutcome::NoStatusLine:
+        return SiteMessageText(SiteMessage::ReportNoStatusLine);
+    case TPostOutcome::Busy:
+        return SiteMessageText(SiteMessage::SiteBusy);
+    case TPostOutcome::Accepted:
+    case TPostOutcome::NoConnection:
+        break;
+    }
+    return {};
 }
 
 std::string TSiteClient::PageUrl(const std::string& page, bool withTourCode) const {

@@ -13,6 +13,11 @@ enum class SiteMessage {
     LoadingTournamentPage,
     MemberPageFailed, // also the recording-stopped page
     TournamentPageFailed,
+    ReportRefused,      // followed by the status and ")"
+    ReportServerError,  // followed by the status and ")"
+    ReportEmpty,
+    ReportNoStatusLine,
+    SiteBusy,
 };
 
 std::string SiteMessageText(SiteMessage message);

@@ -241,12 +241,27 @@ void TRecorder::PostRaceReport(TRaceReport& report, const std::string& ft, const
         .ReadBMCF = [&profile] { return profile.ReadProfileBMCF(); },
         .BikeResChecksum = [&profile] { return profile.GetBikeResChecksum(); },
     });
-    if (!parts_.Site.PostWithTries(parts_.ReportPage() + "?" + report.Text(), PostTries)) {
-        parts_.ShowStatus(MessageText(CycleMessage::PostFailed));
-        return;
+    PostBody(report.Text());
+}
+
+// A reply the site did not accept is shown so the member can read it, but it is no record page and the
+// newest record page stays the newest.
+bool TRecorder::PostBody(const std::string& body) {
+    const TPostResult result = parts_.Site.PostReport(parts_.ReportPage() + "?" + body, PostTries);
+    if (result.Accepted()) {
+        parts_.ShowStatus(MessageText(CycleMessage::PostSucceeded));
+        parts_.KeepRecordPage(parts_.Site.Reply());
+        return true;
     }
-    parts_.ShowStatus(MessageText(CycleMessage::PostSucceeded));
-    parts_.KeepRecordPage(parts_.Site.Reply());
+    if (result.Outcome == TPostOutcome::NoConnection) {
+        parts_.ShowStatus(MessageText(CycleMessage::PostFailed));
+        return false;
+    }
+    parts_.ShowStatus(PostResultText(result));
+    if (parts_.ShowReplyPage && !parts_.Site.Reply().empty()) {
+        parts_.ShowReplyPage(parts_.Site.Reply());
+    }
+    return false;
 }
 
 } // namespace zvr

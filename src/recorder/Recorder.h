@@ -65,6 +65,8 @@ struct TRecorderParts {
     // The record history read again, and the Records panel shown (a tournament race ends recording).
     std::function<void()> ReloadRecords;
     std::function<void()> ShowRecords;
+    // A reply the site did not accept, shown in the recorder's browser; it never becomes a record page.
+    std::function<void(const std::string& reply)> ShowReplyPage;
 };
 
 // The recorder: RECORD with its start checks, STOP, and the pass the recorder timer runs every few seconds
@@ -107,6 +109,8 @@ class TRecorder {
     void PostRaceReport(TRaceReport& report, const std::string& ft, const std::vector<std::string>& gs,
                         const TProfileData& profile);
     void CleanUpRecFiles();
+    // Posts one report body; true when the site accepted it.
+    bool PostBody(const std::string& body);
 
     TRecorderParts parts_;
     THighScoreFiles highScores_;

@@ -109,6 +109,7 @@ class RecorderPassTest : public ::testing::Test {
             .KeepRecordPage = [event](const std::string& reply) { event("kept " + reply); },
             .ReloadRecords = [event] { event("records reloaded"); },
             .ShowRecords = [event] { event("records panel"); },
+            .ShowReplyPage = [event](const std::string& reply) { event("shown " + reply); },
         };
     }
 
@@ -242,6 +243,53 @@ TEST_F(RecorderPassTest, FailureInsideAPassIsReportedItsFilesGoAndRecordingGoesO
     HighScore("TRACK.hs1", {{"SPEEDY", 66.0f}});
     recorder_.TimerTick();
     EXPECT_TRUE(Logged("kept <html>next</html>"));
+}
+
+// Only a 2xx status line with a body is the site taking the race; every other answer is named on the status
+// line, shown, never kept as a record page, and tried again only where a second try can help.
+TEST_F(RecorderPassTest, AnAnswerThatIsNoAcceptanceIsNamedShownAndNotKept) {
+    struct Case {
+        std::vector<ServerReply> replies;
+        std::string status;
+        std::size_t tries;
+        std::string shown; // empty: nothing to show
+    };
+    auto reply = [](std::string text, ServerReply::End end = ServerReply::End::Close) {
+        return ServerReply{ServerReply::Read::HttpRequest, {std::move(text)}, 0, end};
+    };
+    const std::vector<Case> cases{
+        {{reply(HttpReply("HTTP/1.0 403 Forbidden", {}, "<html>bad password</html>"))},
+         "The league site refused the race report (HTTP 403)", 1, "shown <html>bad password</html>"},
+        {{reply(HttpReply("HTTP/1.0 500 Oops", {}, "<html>trace</html>"))},
+         "The league site answered with an error (HTTP 500)", 3, "shown <html>trace</html>"},
+        {{reply(HttpReply("HTTP/1.0 200 OK", {}, ""))}, "The league site sent an empty answer", 1, ""},
+        // The site takes the report and closes without a word.
+        {{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Close}},
+         "The league site sent an empty answer", 1, ""},
+        // The site resets the connection after the report.
+        {{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Reset}},
+         "The league site sent an empty answer", 1, ""},
+        {{reply("<html>no status</html>\r\n\r\nstill none")},
+         "The league site sent an answer without a status line", 1, "shown still none"},
+    };
+    recorder_.StartClicked();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        log_.clear();
+        status_.clear();
+        site_ = std::make_unique<SockTestServer>(c.replies);
+        HighScore("TRACK.hs1", {{"SPEEDY", 61.0f + static_cast<float>(&c - cases.data())}});
+        recorder_.TimerTick();
+        EXPECT_EQ(site_->Connections(), c.tries);
+        EXPECT_THAT(status_, Contains(c.status));
+        EXPECT_THAT(status_, ::testing::Not(Contains(MessageText(CycleMessage::PostSucceeded))));
+        EXPECT_FALSE(std::any_of(log_.begin(), log_.end(),
+                                 [](const std::string& e) { return e.starts_with("kept"); }));
+        if (!c.shown.empty()) {
+            EXPECT_TRUE(Logged(c.shown));
+        }
+        EXPECT_TRUE(timer_);
+    }
 }
 
 } // namespace
