@@ -59,8 +59,7 @@ TRecorderParts TfrmMain::RecorderParts() {
         .ShowStoppedPage = [this] { ShowRecordingStopped(); },
         .KeepRecordPage =
             [this](const std::string& reply) {
-                ArchiveRecordPage();
-                WriteRecordPage(RecordPagePath(), reply);
+                RecordHistory.KeepNewPage(reply);
                 wbMain->Navigate(RecordPagePath());
             },
         .ReloadRecords = [this] { LoadRecordPages(); },
@@ -75,6 +74,7 @@ TRecorderParts TfrmMain::RecorderParts() {
                     // The status line already names what the site answered.
                 }
             },
+        .OutboxFolder = [this] { return AppDir + "\\Outbox"; },
     };
 }
 

@@ -19,6 +19,8 @@ constexpr HeldText kRecordingStarted{"Recording started"};
 constexpr HeldText kRecordingStopped{"Recording stopped"};
 constexpr HeldText kProfileRequired{"Please select your MCM 2 profile before recording."};
 constexpr HeldText kPasswordRequired{"Please enter your member password before recording."};
+constexpr HeldText kOutboxNotWritten{"The race report could not be kept in the Outbox folder"};
+constexpr HeldText kWaitingForSite{"New race results found, waiting for the running request to the league site"};
 } // namespace
 
 std::string MessageText(CycleMessage message) {
@@ -49,8 +51,16 @@ std::string MessageText(CycleMessage message) {
         return kProfileRequired.Reveal();
     case CycleMessage::PasswordRequired:
         return kPasswordRequired.Reveal();
+    case CycleMessage::WaitingForSite:
+        return kWaitingForSite.Reveal();
+    case CycleMessage::OutboxNotWritten:
+        return kOutboxNotWritten.Reveal();
     }
     return {};
+}
+
+std::string UnsentText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " race report not sent" : " race reports not sent");
 }
 
 } // namespace zvr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zvr {
@@ -20,7 +21,12 @@ enum class CycleMessage {
     RecordingStopped,
     ProfileRequired,
     PasswordRequired,
+    WaitingForSite,
+    OutboxNotWritten,
 };
+
+// "1 race report not sent", "3 race reports not sent".
+std::string UnsentText(std::size_t count);
 
 inline constexpr const char* QuitRaceText = "Quit race detected, not posting times";
 inline constexpr const char* ProfileMismatchSuffix =

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,6 +112,7 @@ class RecorderPassTest : public ::testing::Test {
             .ReloadRecords = [event] { event("records reloaded"); },
             .ShowRecords = [event] { event("records panel"); },
             .ShowReplyPage = [event](const std::string& reply) { event("shown " + reply); },
+            .OutboxFolder = [] { return GamePrefix::GameDir() + "\\Outbox"; },
         };
     }
 
@@ -243,6 +246,115 @@ TEST_F(RecorderPassTest, FailureInsideAPassIsReportedItsFilesGoAndRecordingGoesO
     HighScore("TRACK.hs1", {{"SPEEDY", 66.0f}});
     recorder_.TimerTick();
     EXPECT_TRUE(Logged("kept <html>next</html>"));
+}
+
+TEST_F(RecorderPassTest, TournamentPassEndingInAFailureStillStopsRecording) {
+    settings_.TourCode = "T42";
+    recorder_.StartClicked();
+    HighScore("TR.ACK.hs1", {{"SPEEDY", 61.0f}});
+    recorder_.TimerTick();
+    EXPECT_TRUE(Logged("failure reported"));
+    EXPECT_TRUE(recorder_.AutoStopPending);
+    EXPECT_FALSE(timer_);
+    EXPECT_TRUE(Logged("records panel"));
+    EXPECT_EQ(log_.back(), "controls idle");
+    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::AutoStop)));
+    EXPECT_FALSE(HighScoresLeft());
+}
+
+// A pass that meets a running site request (a Rebuild's lookup waiting for the network) leaves the race for
+// the next pass, which posts it once, however long the wait took.
+TEST_F(RecorderPassTest, ARaceMeetingARunningRequestIsPostedAfterIt) {
+    site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
+        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "31,Track")}, 300},
+        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "<html>late</html>")}}});
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    const auto ticks = loop_.StartTimer(20, [this] { recorder_.TimerTick(); });
+    ASSERT_TRUE(siteClient_.Send(site_->Url("/track-info") + "?TRACKFILE=VFJBQ0s="));
+    loop_.StopTimer(ticks);
+    EXPECT_EQ(siteClient_.Reply(), "31,Track");
+    EXPECT_THAT(status_, Contains(MessageText(CycleMessage::WaitingForSite)));
+    EXPECT_TRUE(HighScoresLeft());
+    EXPECT_EQ(site_->Connections(), 1u);
+
+    clock_.now += 0.001; // well past the freshness limit
+    recorder_.TimerTick();
+    ASSERT_EQ(site_->Connections(), 2u);
+    EXPECT_THAT(site_->Requests()[1], HasSubstr("POST /report"));
+    EXPECT_TRUE(Logged("kept <html>late</html>"));
+    EXPECT_FALSE(HighScoresLeft());
+    recorder_.TimerTick();
+    EXPECT_EQ(site_->Connections(), 2u);
+}
+
+fs::path OutboxHost(const GamePrefix& game) {
+    return game.Game("Outbox");
+}
+std::vector<std::string> OutboxFiles(const GamePrefix& game) {
+    std::vector<std::string> names;
+    if (fs::exists(OutboxHost(game))) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(OutboxHost(game))) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+std::string HostText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+std::string RequestBody(const std::string& request) {
+    const std::size_t end = request.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : request.substr(end + 4);
+}
+
+// A report the site did not take is kept whole, privately, and a later send is the same report byte for
+// byte; once the site takes it, it is gone and its answer is the newest record page.
+TEST_F(RecorderPassTest, AReportNotTakenIsKeptAndSentLaterByteForByte) {
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    recorder_.TimerTick(); // the site is down
+    ASSERT_EQ(OutboxFiles(game_), std::vector<std::string>{"000000000001.rpt"});
+    EXPECT_EQ(recorder_.UnsentCount(), 1u);
+    EXPECT_THAT(status_, Contains(std::string("1 race report not sent")));
+    EXPECT_EQ(fs::status(OutboxHost(game_)).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(OutboxHost(game_) / "000000000001.rpt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const std::string kept = HostText(OutboxHost(game_) / "000000000001.rpt");
+    EXPECT_THAT(kept, HasSubstr("NM=U1BFRURZ&PW=c2VjcmV0"));
+
+    Post("<html>at last</html>");
+    recorder_.SendOutboxNow();
+    ASSERT_EQ(site_->Requests().size(), 1u);
+    EXPECT_EQ(RequestBody(site_->Requests()[0]), kept);
+    EXPECT_TRUE(OutboxFiles(game_).empty());
+    EXPECT_EQ(recorder_.UnsentCount(), 0u);
+    EXPECT_EQ(log_.back(), "kept <html>at last</html>");
+}
+
+// A refused report stays, with the refusing page beside it, and waits for the member: the automatic rounds
+// after an accepted post pass it by, "send now" sends it.
+TEST_F(RecorderPassTest, ARefusedReportWaitsForTheMember) {
+    site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
+        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 403 No", {}, "<html>no</html>")}},
+        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "<html>yes</html>")}}});
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    recorder_.TimerTick();
+    EXPECT_THAT(status_, Contains(std::string("The league site refused the race report (HTTP 403)")));
+    ASSERT_EQ(OutboxFiles(game_), (std::vector<std::string>{"000000000001.refused.htm", "000000000001.rpt"}));
+    EXPECT_EQ(HostText(OutboxHost(game_) / "000000000001.refused.htm"), "<html>no</html>");
+
+    HighScore("TRACK.hs1", {{"SPEEDY", 62.0f}});
+    recorder_.TimerTick();
+    EXPECT_EQ(site_->Connections(), 2u); // the new race only
+    EXPECT_EQ(recorder_.UnsentCount(), 1u);
+
+    recorder_.SendOutboxNow();
+    EXPECT_EQ(site_->Connections(), 3u);
+    EXPECT_TRUE(OutboxFiles(game_).empty());
 }
 
 // Only a 2xx status line with a body is the site taking the race; every other answer is named on the status
