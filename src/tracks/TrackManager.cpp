@@ -5,6 +5,7 @@
 #include "tracks/ReplyLines.h"
 #include "tracks/TrackDatabase.h"
 #include "tracks/TrackEntries.h"
+#include "tracks/TrackError.h"
 #include "tracks/TrackInfoLookup.h"
 #include "tracks/TrackObj.h"
 #include "tracks/TrackRebuild.h"
