@@ -8,6 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -332,6 +336,39 @@ TEST_F(RecorderPassTest, AReportNotTakenIsKeptAndSentLaterByteForByte) {
     EXPECT_TRUE(OutboxFiles(game_).empty());
     EXPECT_EQ(recorder_.UnsentCount(), 0u);
     EXPECT_EQ(log_.back(), "kept <html>at last</html>");
+}
+
+// The program killed while the report is on its way: the report is in the outbox at the next start, the
+// very bytes the site was being sent.
+TEST_F(RecorderPassTest, AReportIsKeptThroughAKillDuringItsPost) {
+    site_ = std::make_unique<SockTestServer>(
+        std::vector<ServerReply>{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Stall}});
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        recorder_.TimerTick();
+        ::_exit(0);
+    }
+    std::string body;
+    for (int waited = 0; waited < 500 && body.empty(); ++waited) {
+        ::usleep(10000);
+        const std::vector<std::string> requests = site_->Requests();
+        body = requests.empty() ? std::string() : RequestBody(requests[0]);
+    }
+    // The rest of the body, should it come in more than one piece.
+    if (!body.empty()) {
+        ::usleep(100000);
+        body = RequestBody(site_->Requests()[0]);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_FALSE(body.empty());
+    ASSERT_EQ(OutboxFiles(game_), std::vector<std::string>{"000000000001.rpt"});
+    EXPECT_EQ(HostText(OutboxHost(game_) / "000000000001.rpt"), body);
+    EXPECT_EQ(recorder_.UnsentCount(), 1u);
 }
 
 // A refused report stays, with the refusing page beside it, and waits for the member: the automatic rounds
