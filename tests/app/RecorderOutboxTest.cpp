@@ -87,5 +87,22 @@ TEST_F(RecorderTest, AnAnswerThatIsNoAcceptanceLeavesTheRecordPagesAlone) {
     EXPECT_EQ(form->Recorder.UnsentCount(), cases.size());
 }
 
+// A tournament race ends recording also when its pass ends in a failure.
+TEST_F(RecorderTest, TournamentPassEndingInAFailureStopsRecording) {
+    WriteSettings("Speedy", Password, {{"Tourney", "CUP7"}, {"StartTab", "2"}});
+    StartRecording();
+    // Its kind cannot be read from a name with a second dot, which ends the pass with a failure.
+    WriteHighScore("TR.ACK.hs1", {{"SPEEDY", 65.0f}});
+    RunPass();
+
+    EXPECT_TRUE(StatusShown("Tournament race handled, recording stops"));
+    EXPECT_TRUE(StatusShown("Recording stopped"));
+    EXPECT_FALSE(form->tmRecorder->Enabled());
+    EXPECT_EQ(form->GetCurrentPanel(), 4);
+    EXPECT_TRUE(form->btnStartRec->Enabled);
+    EXPECT_FALSE(form->btnStopRec->Enabled);
+    EXPECT_THAT(HighScoreFilesLeft(), IsEmpty());
+}
+
 } // namespace
 } // namespace zvr::test
