@@ -59,6 +59,8 @@ class TfrmMain : public TForm {
 
     // --- Fields shared by the program's parts -------------------------------------------------------
     std::string AppDir;  // the program's folder, no trailing separator
+    // In the program's folder: the last answer of the site that was no record page, shown to be read.
+    static constexpr const char* ReplyPageName = "zvrreply.htm";
     std::string GameDir; // the game's folder from the registry; empty when not found
     std::vector<std::string> StatusHistory;
     bool FirstShow = true;

@@ -60,12 +60,22 @@ TRecorderParts TfrmMain::RecorderParts() {
         .JournalAccepted = [this](const std::string& reportText) { JournalAcceptedReport(reportText); },
         .KeepRecordPage =
             [this](const std::string& reply) {
-                ArchiveRecordPage();
-                WriteRecordPage(RecordPagePath(), reply);
+                RecordHistory.KeepNewPage(reply);
                 wbMain->Navigate(RecordPagePath());
             },
         .ReloadRecords = [this] { LoadRecordPages(); },
         .ShowRecords = [this] { ShowPanel(Panel::Records); },
+        .ShowReplyPage =
+            [this](const std::string& reply) {
+                const std::string path = AppDir + "\\" + ReplyPageName;
+                try {
+                    Files.WriteFileAtomic(path, reply);
+                    wbMain->Navigate(path);
+                } catch (const std::exception&) {
+                    // The status line already names what the site answered.
+                }
+            },
+        .OutboxFolder = [this] { return AppDir + "\\Outbox"; },
     };
 }
 

@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 
 #include "app/Messages.h"
+#include "net/SiteMessages.h"
 #include "recorder/RecorderMessages.h"
 #include "ui/Desktop.h"
 #include "ui/web/PageShell.h"
@@ -19,6 +20,8 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 } // namespace
 
 void TfrmMain::CreateWindowExtras() {
+    // The tab title tells how many race reports wait in the outbox.
+    UnsentCount = [this] { return static_cast<int>(Recorder.UnsentCount()); };
     // The status line is read back through its up-down and its history, never typed in.
     edStatus->TabStop = false;
     udStatus->Associate = edStatus;
@@ -76,8 +79,12 @@ std::string TfrmMain::TitleState() const {
 }
 
 void TfrmMain::NoteStatusLine(const std::string& message) {
+    const bool refused = StartsWith(message, texts::site::kReportRefused.Reveal());
+    const bool unsent = refused || StartsWith(message, texts::site::kReportServerError.Reveal()) ||
+                        message == texts::site::kReportEmpty.Reveal() ||
+                        message == texts::site::kReportNoStatusLine.Reveal();
     const bool failed = StartsWith(message, texts::shell::kErrorPrefix.Reveal()) ||
-                        message == texts::recorder::kPostFailed.Reveal();
+                        message == texts::recorder::kPostFailed.Reveal() || unsent;
     statusErrors_.resize(StatusHistory.size(), false);
     if (!statusErrors_.empty()) {
         statusErrors_.back() = failed;
@@ -87,7 +94,9 @@ void TfrmMain::NoteStatusLine(const std::string& message) {
     }
     if (message == texts::recorder::kPostSucceeded.Reveal()) {
         GetDesktop().Notify("Race posted", message);
-    } else if (message == texts::recorder::kPostFailed.Reveal()) {
+    } else if (refused) {
+        GetDesktop().Notify("Race refused", message);
+    } else if (message == texts::recorder::kPostFailed.Reveal() || unsent) {
         GetDesktop().Notify("Race not posted", message);
     }
 }

@@ -147,6 +147,69 @@ bool TSiteClient::PostWithTries(const std::string& query, int tries) {
     return posted;
 }
 
+TPostResult TSiteClient::Classify(bool read) const {
+    if (!read) {
+        return {TPostOutcome::NoConnection, 0};
+    }
+    const int status = parts_.Http.StatusCode();
+    if (status == 0) {
+        return {Reply().empty() ? TPostOutcome::EmptyAnswer : TPostOutcome::NoStatusLine, 0};
+    }
+    if (status >= 500) {
+        return {TPostOutcome::ServerError, status};
+    }
+    if (status < 200 || status > 299) {
+        return {TPostOutcome::Refused, status};
+    }
+    if (Reply().empty()) {
+        return {TPostOutcome::EmptyAnswer, status};
+    }
+    return {TPostOutcome::Accepted, status};
+}
+
+// Only a failure a second try can mend is tried again: a refusal stays a refusal, and an answer that was
+// cut or empty may mean the site took the report already.
+TPostResult TSiteClient::PostReport(const std::string& query, int tries) {
+    if (busy_) {
+        return {TPostOutcome::Busy, 0};
+    }
+    std::unique_ptr<TPostingProgress> progress = parts_.OpenPostingProgress();
+    TPostResult result;
+    for (int attempt = 1;; ++attempt) {
+        parts_.ShowStatus(texts::site::kPostingTry.Reveal() + std::to_string(attempt));
+        if (progress) {
+            progress->ShowTry(attempt);
+        }
+        parts_.Http.Body.clear();
+        result = Classify(Send(query));
+        const bool retry =
+            result.Outcome == TPostOutcome::NoConnection || result.Outcome == TPostOutcome::ServerError;
+        if (!retry || attempt >= tries) {
+            return result;
+        }
+        parts_.Clock.Sleep(kPostTryPause);
+    }
+}
+
+std::string PostResultText(const TPostResult& result) {
+    switch (result.Outcome) {
+    case TPostOutcome::Refused:
+        return texts::site::kReportRefused.Reveal() + std::to_string(result.Status) + ")";
+    case TPostOutcome::ServerError:
+        return texts::site::kReportServerError.Reveal() + std::to_string(result.Status) + ")";
+    case TPostOutcome::EmptyAnswer:
+        return texts::site::kReportEmpty.Reveal();
+    case TPostOutcome::NoStatusLine:
+        return texts::site::kReportNoStatusLine.Reveal();
+    case TPostOutcome::Busy:
+        return texts::site::kSiteBusy.Reveal();
+    case TPostOutcome::Accepted:
+    case TPostOutcome::NoConnection:
+        break;
+    }
+    return {};
+}
+
 std::string TSiteClient::PageUrl(const std::string& page, bool withTourCode) const {
     const TSitePageFields fields = parts_.PageFields();
     std::string url = page + "?NM=" + EncodeBase64(fields.Name) + "&PW=" + EncodeBase64(fields.Password);

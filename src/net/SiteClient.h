@@ -66,6 +66,27 @@ struct TSiteClientParts {
     std::function<void(const std::string& url)> Navigate;
 };
 
+// How the post of a race report ended. Only Accepted means the site took it: a 2xx status line and a body.
+enum class TPostOutcome {
+    Accepted,
+    NoConnection, // no connection, a time-out, a connection dropped before the answer was read
+    ServerError,  // 5xx
+    Refused,      // 4xx, or any other status that is no 2xx
+    EmptyAnswer,  // nothing but maybe a status line
+    NoStatusLine, // an answer that is no HTTP reply
+    Busy,         // another site request was running: nothing was sent
+};
+
+struct TPostResult {
+    TPostOutcome Outcome = TPostOutcome::NoConnection;
+    int Status = 0; // the reply's status, 0 when there was none
+    bool Accepted() const { return Outcome == TPostOutcome::Accepted; }
+};
+
+// The status line for an outcome that has words of its own; empty for Accepted and NoConnection, which the
+// recorder words itself.
+std::string PostResultText(const TPostResult& result);
+
 class TSiteClient {
   public:
     explicit TSiteClient(TSiteClientParts parts);
@@ -77,6 +98,11 @@ class TSiteClient {
     // Up to tries tries (at least one), kPostTryPause apart, each announced as "PostingTry" + number; true
     // as soon as one succeeds.
     bool PostWithTries(const std::string& query, int tries);
+    // Posts a race report: up to tries tries, kPostTryPause apart, repeated only for no connection and 5xx.
+    // The reply's body is then Reply(), whatever the outcome.
+    TPostResult PostReport(const std::string& query, int tries);
+    // A request is running (waiting for the network while the loop serves a timer or a click).
+    bool Busy() const { return busy_; }
     // The body of the last reply read.
     const std::string& Reply() const;
 
@@ -89,6 +115,8 @@ class TSiteClient {
     void ShowRecordingStopped(const std::string& page);
 
   private:
+    TPostResult Classify(bool read) const;
+
     TSiteClientParts parts_;
     bool busy_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,15 @@ class FileSystem {
     // content whole. A replaced file keeps its permission bits. Raises
     // EFileError (read-only file or folder, missing folder, disk errors).
     void WriteFileAtomic(const std::string& path, const std::string& bytes) const;
+    // The same, with beforeRename run once the new content is whole on disk and before it replaces the
+    // old: what it does to the old file happens only when the new one is sure to follow. A throw from it
+    // leaves the old content in place.
+    void WriteFileAtomic(const std::string& path, const std::string& bytes,
+                         const std::function<void()>& beforeRename) const;
+    // Removes what an interrupted WriteFileAtomic of path left beside it; how many went.
+    std::size_t RemoveStaleStaging(const std::string& path) const;
+    // A second name for the file (a copy where the file system has no links); false when neither works.
+    bool LinkFile(const std::string& from, const std::string& to) const;
 
   private:
     struct Mask {

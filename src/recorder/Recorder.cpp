@@ -27,7 +27,12 @@ bool IsAcceptedBikeClass(std::int32_t bike) {
 } // namespace
 
 TRecorder::TRecorder(TRecorderParts parts)
-    : parts_(std::move(parts)), highScores_(parts_.Files, std::string()) {}
+    : parts_(std::move(parts)), highScores_(parts_.Files, std::string()),
+      outbox_(parts_.Files, [this] { return parts_.OutboxFolder(); }) {}
+
+bool TRecorder::HasOutbox() const {
+    return static_cast<bool>(parts_.OutboxFolder);
+}
 
 THighScoreFiles& TRecorder::HighScores() {
     highScores_.SetGameDir(parts_.GameDir());
@@ -83,6 +88,7 @@ void TRecorder::Start() {
     parts_.SetTimer(true);
     parts_.SetRecordingControls(true);
     parts_.ShowStatus(texts::recorder::kRecordingStarted.Reveal());
+    SendOutbox(false);
 }
 
 void TRecorder::Stop() {
@@ -122,30 +128,24 @@ void TRecorder::TimerTick() {
 void TRecorder::Pass() {
     TFoundRecFiles found = HighScores().FindNewRecFiles();
     if (found.size() == 1 || found.size() == 2) {
-        parts_.ShowStatus(texts::recorder::kFilesFound.Reveal());
-        // The game may still be writing the second file of the race.
-        parts_.Clock.Sleep(kSecondLookDelayMs);
-        found = HighScores().FindNewRecFiles();
-        bool error = false;
-        if (found.empty() || found.size() > 2) {
-            parts_.ShowStatus(texts::recorder::kFileCount.Reveal());
-            error = true;
+        // The one site client is busy (a Rebuild, an Update or a query waits for the network while the loop
+        // runs this pass): the race stays where the game wrote it, for the next pass.
+        if (parts_.Site.Busy()) {
+            KeepWaiting(found);
+            return;
         }
-        for (const TFoundRecFile& file : found) {
-            const std::optional<double> written = parts_.Files.FileAge(file.FullPath);
-            if (!written || parts_.Clock.Now() - kFreshnessLimit > *written) {
-                parts_.ShowStatus(texts::recorder::kStaleFile.Reveal());
-                error = true;
-                break;
+        // A tournament race ends recording whatever happens to it later in the pass, a failure included.
+        const bool tournament = !parts_.Settings().TourCode.empty();
+        try {
+            CheckAndProcess(found);
+        } catch (...) {
+            if (tournament) {
+                AutoStop();
             }
+            throw;
         }
-        if (!error) {
-            ProcessRaceFiles(found);
-        }
-        if (!parts_.Settings().TourCode.empty()) {
-            parts_.ShowStatus(texts::recorder::kAutoStop.Reveal());
-            AutoStopPending = true;
-            parts_.ShowRecords();
+        if (tournament) {
+            AutoStop();
         }
         CleanUpRecFiles();
     }
@@ -155,7 +155,52 @@ void TRecorder::Pass() {
     }
 }
 
+void TRecorder::CheckAndProcess(TFoundRecFiles& found) {
+    parts_.ShowStatus(texts::recorder::kFilesFound.Reveal());
+    // The game may still be writing the second file of the race.
+    parts_.Clock.Sleep(kSecondLookDelayMs);
+    found = HighScores().FindNewRecFiles();
+    bool error = false;
+    if (found.empty() || found.size() > 2) {
+        parts_.ShowStatus(texts::recorder::kFileCount.Reveal());
+        error = true;
+    }
+    for (const TFoundRecFile& file : found) {
+        const std::optional<double> written = parts_.Files.FileAge(file.FullPath);
+        const auto waited = waitedFresh_.find(file.FullPath);
+        if (written && waited != waitedFresh_.end() && waited->second == *written) {
+            continue;
+        }
+        if (!written || parts_.Clock.Now() - kFreshnessLimit > *written) {
+            parts_.ShowStatus(texts::recorder::kStaleFile.Reveal());
+            error = true;
+            break;
+        }
+    }
+    if (!error) {
+        ProcessRaceFiles(found);
+    }
+}
+
+// A file that was fresh when the race had to wait counts as fresh while it stays as it was.
+void TRecorder::KeepWaiting(const TFoundRecFiles& found) {
+    for (const TFoundRecFile& file : found) {
+        const std::optional<double> written = parts_.Files.FileAge(file.FullPath);
+        if (written && parts_.Clock.Now() - kFreshnessLimit <= *written) {
+            waitedFresh_.emplace(file.FullPath, *written);
+        }
+    }
+    parts_.ShowStatus(texts::recorder::kWaitingForSite.Reveal());
+}
+
+void TRecorder::AutoStop() {
+    parts_.ShowStatus(texts::recorder::kAutoStop.Reveal());
+    AutoStopPending = true;
+    parts_.ShowRecords();
+}
+
 void TRecorder::CleanUpRecFiles() {
+    waitedFresh_.clear();
     HighScores().DeleteRecFiles();
     HighScores().LoadRecSnapshot();
     parts_.ReloadRecords();
@@ -181,8 +226,7 @@ void TRecorder::ProcessRaceFiles(const TFoundRecFiles& found) {
         const TRecEntry entry =
             HighScores().GetNewRecord(file.Type.TypeName, file.FullPath, parts_.Settings().ProfileText);
         if (entry.Empty()) {
-            parts_.ShowStatus(texts::recorder::kProfileMismatch.Reveal() +
-                              texts::recorder::kProfileMismatchSuffix);
+            parts_.ShowStatus(texts::recorder::kProfileMismatch.Reveal() + texts::recorder::kProfileMismatchSuffix);
             error = true;
             continue;
         }
@@ -242,15 +286,85 @@ void TRecorder::PostRaceReport(TRaceReport& report, const std::string& ft, const
         .ReadBMCF = [&profile] { return profile.ReadProfileBMCF(); },
         .BikeResChecksum = [&profile] { return profile.GetBikeResChecksum(); },
     });
-    if (!parts_.Site.PostWithTries(parts_.ReportPage() + "?" + report.Text(), PostTries)) {
-        parts_.ShowStatus(texts::recorder::kPostFailed.Reveal());
+    const std::string body = report.Text();
+    std::optional<std::string> kept;
+    if (HasOutbox()) {
+        try {
+            kept = outbox_.Add(body);
+        } catch (const std::exception&) {
+            parts_.ShowStatus(texts::recorder::kOutboxNotWritten.Reveal());
+        }
+    }
+    const TPostResult result = PostBody(body);
+    if (kept) {
+        Settle(*kept, result);
+    }
+    if (result.Accepted()) {
+        SendOutbox(false);
+    }
+}
+
+void TRecorder::Settle(const std::string& name, const TPostResult& result) {
+    if (result.Accepted()) {
+        outbox_.Remove(name);
         return;
     }
-    parts_.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
-    if (parts_.JournalAccepted) {
-        parts_.JournalAccepted(report.Text());
+    if (result.Outcome == TPostOutcome::Refused) {
+        outbox_.MarkRefused(name, parts_.Site.Reply());
     }
-    parts_.KeepRecordPage(parts_.Site.Reply());
+    parts_.ShowStatus(UnsentText(outbox_.Count()));
+}
+
+std::size_t TRecorder::UnsentCount() const {
+    return HasOutbox() ? outbox_.Count() : 0;
+}
+
+void TRecorder::SendOutboxNow() {
+    SendOutbox(true);
+}
+
+// Oldest first, one at a time; a report the site refused waits for the member unless the member sends it.
+// A failure that is no refusal ends the round: the site is in trouble, and the rest waits for the next one.
+void TRecorder::SendOutbox(bool refusedToo) {
+    if (!HasOutbox()) {
+        return;
+    }
+    for (const std::string& name : outbox_.Names()) {
+        if (!refusedToo && outbox_.Refused(name)) {
+            continue;
+        }
+        if (parts_.Site.Busy()) {
+            return;
+        }
+        const TPostResult result = PostBody(outbox_.Body(name));
+        Settle(name, result);
+        if (!result.Accepted() && result.Outcome != TPostOutcome::Refused) {
+            return;
+        }
+    }
+}
+
+// A reply the site did not accept is shown so the member can read it, but it is no record page and the
+// newest record page stays the newest.
+TPostResult TRecorder::PostBody(const std::string& body) {
+    const TPostResult result = parts_.Site.PostReport(parts_.ReportPage() + "?" + body, PostTries);
+    if (result.Accepted()) {
+        parts_.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+        if (parts_.JournalAccepted) {
+            parts_.JournalAccepted(body);
+        }
+        parts_.KeepRecordPage(parts_.Site.Reply());
+        return result;
+    }
+    if (result.Outcome == TPostOutcome::NoConnection) {
+        parts_.ShowStatus(texts::recorder::kPostFailed.Reveal());
+        return result;
+    }
+    parts_.ShowStatus(PostResultText(result));
+    if (parts_.ShowReplyPage && !parts_.Site.Reply().empty()) {
+        parts_.ShowReplyPage(parts_.Site.Reply());
+    }
+    return result;
 }
 
 } // namespace zvr

@@ -5,12 +5,14 @@
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
 #include "recorder/HighScoreFiles.h"
+#include "recorder/Outbox.h"
 #include "recorder/ProfileData.h"
 #include "recorder/RaceReport.h"
 
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +69,10 @@ struct TRecorderParts {
     // The record history read again, and the Records panel shown (a tournament race ends recording).
     std::function<void()> ReloadRecords;
     std::function<void()> ShowRecords;
+    // A reply the site did not accept, shown in the recorder's browser; it never becomes a record page.
+    std::function<void(const std::string& reply)> ShowReplyPage;
+    // The folder of the reports not sent yet ("Outbox" beside the program); none: reports are not kept.
+    std::function<std::string()> OutboxFolder;
 };
 
 // The recorder: RECORD with its start checks, STOP, and the pass the recorder timer runs every few seconds
@@ -97,6 +103,12 @@ class TRecorder {
     // The readers of the selected profile and of the bike resource.
     TProfileData ProfileReaders();
 
+    // The reports the site has not accepted yet, and the member's "send them now": every one, oldest
+    // first, the refused ones included.
+    std::size_t UnsentCount() const;
+    void SendOutboxNow();
+    const TOutbox& Outbox() const { return outbox_; }
+
     // Set by a tournament race; the pass's end stops recording.
     bool AutoStopPending = false;
     // The last hot-lap time seen: the game writing the same one again means the race was quit.
@@ -105,13 +117,27 @@ class TRecorder {
 
   private:
     void Pass();
+    // The second look and the checks of the race's files, then the race itself; found is what the second
+    // look found.
+    void CheckAndProcess(TFoundRecFiles& found);
     void ProcessRaceFiles(const TFoundRecFiles& found);
+    void AutoStop();
+    void KeepWaiting(const TFoundRecFiles& found);
     void PostRaceReport(TRaceReport& report, const std::string& ft, const std::vector<std::string>& gs,
                         const TProfileData& profile);
     void CleanUpRecFiles();
+    // Posts one report body, with what the window shows for its outcome.
+    TPostResult PostBody(const std::string& body);
+    bool HasOutbox() const;
+    // The kept report after a post: gone once accepted, marked when refused.
+    void Settle(const std::string& name, const TPostResult& result);
+    void SendOutbox(bool refusedToo);
 
     TRecorderParts parts_;
     THighScoreFiles highScores_;
+    // The files of a race that waited for the site client, with the time each was written.
+    std::map<std::string, double> waitedFresh_;
+    TOutbox outbox_;
 };
 
 } // namespace zvr

@@ -2,6 +2,9 @@
 
 #include "net/HeldText.h"
 
+#include <cstddef>
+#include <string>
+
 // The recorder's status messages. Their wording is held base64-encoded in the program and revealed where it
 // is shown.
 namespace zvr::texts::recorder {
@@ -38,4 +41,17 @@ inline constexpr const char* kQuitRace = "Quit race detected, not posting times"
 inline constexpr const char* kProfileMismatchSuffix =
     " - Current MCM 2 profile and recorder profile names dont appear to match";
 
+inline constexpr HeldText kWaitingForSite{
+    "New race results found, waiting for the running request to the league site"};
+inline constexpr HeldText kOutboxNotWritten{"The race report could not be kept in the Outbox folder"};
+
 } // namespace zvr::texts::recorder
+
+namespace zvr {
+
+// "1 race report not sent", "3 race reports not sent".
+inline std::string UnsentText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " race report not sent" : " race reports not sent");
+}
+
+} // namespace zvr

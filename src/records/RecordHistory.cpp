@@ -24,6 +24,8 @@ std::string TRecordHistory::PathOf(const std::string& name) const {
 
 void TRecordHistory::Load() {
     const std::string pageName = parts_.PageName();
+    // What a write broken off (a kill, a crash) left beside the page.
+    parts_.Files.RemoveStaleStaging(PagePath());
     std::vector<std::string> pages = parts_.Files.ListFiles(PathOf(RecordPageStem(pageName) + "*.htm*"));
     SortRecordPages(pages, pageName);
     // Read before anything changes, so a limit that is no number leaves the history as it was.
@@ -131,6 +133,29 @@ bool TRecordHistory::WritePage(const std::string& path, const std::string& text)
         return true;
     } catch (const std::exception&) {
         parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + path);
+        return false;
+    }
+}
+
+bool TRecordHistory::KeepNewPage(const std::string& text) {
+    const std::string page = PagePath();
+    try {
+        if (parts_.Files.FileExists(page)) {
+            parts_.Files.SetArchiveOnly(page);
+        }
+        parts_.Files.WriteFileAtomic(page, text, [&] {
+            if (!parts_.Files.FileExists(page)) {
+                return;
+            }
+            const std::string archived =
+                PathOf(ArchivedRecordPageName(parts_.PageName(), parts_.Clock.Now(), parts_.Locale));
+            if (!parts_.Files.LinkFile(page, archived)) {
+                parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page);
+            }
+        });
+        return true;
+    } catch (const std::exception&) {
+        parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + page);
         return false;
     }
 }

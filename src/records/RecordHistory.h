@@ -64,6 +64,11 @@ class TRecordHistory {
     // Writes a page whole, beside the old one and renamed over it, so a failed write leaves the old page
     // whole; a failure is reported as "PageNotWritten" + path and gives false.
     bool WritePage(const std::string& path, const std::string& text);
+    // The site's answer to a posted race as the new record page. It is written whole beside the page first;
+    // only then does the old page get its archived name (a second name, so that at every moment one of the
+    // two is the record page), and the new one replaces it. A page that cannot be written is reported as
+    // "PageNotWritten" and leaves the old page where it was; false then.
+    bool KeepNewPage(const std::string& text);
     // Renames the record page to its archived name; a page that cannot be moved is reported.
     void ArchivePage();
     // The counter and the browser to the current page.

@@ -8,6 +8,8 @@ TTrackDatabase::TTrackDatabase(const platform::FileSystem& files, std::string pa
     : files_(files), path_(std::move(path)) {}
 
 std::vector<TTrackRec> TTrackDatabase::Read() const {
+    // What a write broken off (a kill, a crash) left beside the file.
+    files_.RemoveStaleStaging(path_);
     std::vector<TTrackRec> recs;
     if (!files_.FileExists(path_))
         return recs;

@@ -19,7 +19,8 @@ class TTrackDatabase {
 
     // Every full record in file order; a missing file is an empty database and a partial record at the end
     // is left out. A full record that is no track record (IsTrackRecord) raises ETrackError: the file is
-    // something else, and an empty list would hide that (and a rebuild would overwrite it).
+    // something else, and an empty list would hide that (and a rebuild would overwrite it). What a broken-off
+    // write left beside the file goes first.
     std::vector<TTrackRec> Read() const;
 
     // Replaces the whole content with these records. The new content is written beside the file and then

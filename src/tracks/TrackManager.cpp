@@ -5,6 +5,7 @@
 #include "tracks/ReplyLines.h"
 #include "tracks/TrackDatabase.h"
 #include "tracks/TrackEntries.h"
+#include "tracks/TrackError.h"
 #include "tracks/TrackInfoLookup.h"
 #include "tracks/TrackObj.h"
 #include "tracks/TrackRebuild.h"
@@ -29,7 +30,12 @@ TBusyScope TTrackManager::Busy() {
     return TBusyScope(parts_.Screen.Screen, parts_.SetControlsEnabled);
 }
 
+// A request meeting one that is running (a race report being posted while the loop serves this click)
+// ends the operation with a line that says why, rather than passing for a failed lookup.
 std::optional<std::string> TTrackManager::SiteRequest(const std::string& query) {
+    if (parts_.Site.Busy())
+        throw ETrackError(PostResultText(TPostResult{TPostOutcome::Busy, 0}) +
+                          ", try again when it has ended");
     if (!parts_.Site.Send(query))
         return std::nullopt;
     return parts_.Site.Reply();
@@ -129,8 +135,11 @@ bool MoveTrackFile(const platform::FileSystem& files, const std::string& source,
 // replaces them; a lookup that fails (site out of reach, log-on refused, the site no longer knowing the
 // track) keeps a number and name the track already had, so a passing failure cannot wipe what an earlier
 // lookup found. A track still without a number takes what the lookup left, "N/A" included.
+// "N/A" is the site's own word that the track has no number: it clears a known one. Only a lookup that
+// failed keeps what was known.
 void StoreLookup(TTrackRec& rec, bool named, std::int32_t code, const char (&name)[101]) {
-    if (!named && rec.TrackCode != -1)
+    const bool notKnown = std::strcmp(name, "N/A") == 0;
+    if (!named && !notKnown && rec.TrackCode != -1)
         return;
     rec.TrackCode = code;
     std::memcpy(rec.TrackName, name, sizeof rec.TrackName);

@@ -264,14 +264,27 @@ TEST_F(TrackPanelUpdateTest, StoresWhatTheSiteAnswered) {
     EXPECT_THAT(Keys(), ElementsAre("10-New Name", "10-Now Named", "10-zzzzuntouched"));
 }
 
-// A failed lookup must not cost a track the number and name an earlier lookup found.
-TEST_F(TrackPanelUpdateTest, AFailedLookupKeepsWhatWasKnown) {
+// "N/A" is the site's own word that a track has no number: a number known before goes.
+TEST_F(TrackPanelUpdateTest, NotKnownClearsAKnownNumber) {
     UpdateBoth(); // the site knows neither track any more: "N/A"
+
+    EXPECT_EQ(-1, FindStored("NATIONAL", "named")->TrackCode);
+    EXPECT_EQ("N/A", GetTrackName(*FindStored("NATIONAL", "named")));
+    EXPECT_EQ(-1, FindStored("NATIONAL", "unnamed")->TrackCode);
+    EXPECT_EQ("N/A", GetTrackName(*FindStored("NATIONAL", "unnamed")));
+    ExpectIdleAgain();
+}
+
+// A failed lookup (here a refused log-on) must not cost a track the number and name an earlier lookup found.
+TEST_F(TrackPanelUpdateTest, AFailedLookupKeepsWhatWasKnown) {
+    site.SetTrackInfo("named", "Invalid logon");
+    site.SetTrackInfo("unnamed", "Invalid logon");
+    UpdateBoth();
 
     EXPECT_EQ(5, FindStored("NATIONAL", "named")->TrackCode);
     EXPECT_EQ("Old Name", GetTrackName(*FindStored("NATIONAL", "named")));
     EXPECT_EQ(-1, FindStored("NATIONAL", "unnamed")->TrackCode);
-    EXPECT_EQ("N/A", GetTrackName(*FindStored("NATIONAL", "unnamed")));
+    EXPECT_EQ(2, CountLines("Unable to retrieve track detail - verify logon credentials!"));
     ExpectIdleAgain();
 }
 

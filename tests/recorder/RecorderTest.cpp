@@ -8,8 +8,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,6 +116,8 @@ class RecorderPassTest : public ::testing::Test {
             .KeepRecordPage = [event](const std::string& reply) { event("kept " + reply); },
             .ReloadRecords = [event] { event("records reloaded"); },
             .ShowRecords = [event] { event("records panel"); },
+            .ShowReplyPage = [event](const std::string& reply) { event("shown " + reply); },
+            .OutboxFolder = [] { return GamePrefix::GameDir() + "\\Outbox"; },
         };
     }
 
@@ -244,6 +252,195 @@ TEST_F(RecorderPassTest, FailureInsideAPassIsReportedItsFilesGoAndRecordingGoesO
     HighScore("TRACK.hs1", {{"SPEEDY", 66.0f}});
     recorder_.TimerTick();
     EXPECT_TRUE(Logged("kept <html>next</html>"));
+}
+
+TEST_F(RecorderPassTest, TournamentPassEndingInAFailureStillStopsRecording) {
+    settings_.TourCode = "T42";
+    recorder_.StartClicked();
+    HighScore("TR.ACK.hs1", {{"SPEEDY", 61.0f}});
+    recorder_.TimerTick();
+    EXPECT_TRUE(Logged("failure reported"));
+    EXPECT_TRUE(recorder_.AutoStopPending);
+    EXPECT_FALSE(timer_);
+    EXPECT_TRUE(Logged("records panel"));
+    EXPECT_EQ(log_.back(), "controls idle");
+    EXPECT_THAT(status_, Contains(texts::recorder::kAutoStop.Reveal()));
+    EXPECT_FALSE(HighScoresLeft());
+}
+
+// A pass that meets a running site request (a Rebuild's lookup waiting for the network) leaves the race for
+// the next pass, which posts it once, however long the wait took.
+TEST_F(RecorderPassTest, ARaceMeetingARunningRequestIsPostedAfterIt) {
+    site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
+        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "31,Track")}, 300},
+        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "<html>late</html>")}}});
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    const auto ticks = loop_.StartTimer(20, [this] { recorder_.TimerTick(); });
+    ASSERT_TRUE(siteClient_.Send(site_->Url("/track-info") + "?TRACKFILE=VFJBQ0s="));
+    loop_.StopTimer(ticks);
+    EXPECT_EQ(siteClient_.Reply(), "31,Track");
+    EXPECT_THAT(status_, Contains(texts::recorder::kWaitingForSite.Reveal()));
+    EXPECT_TRUE(HighScoresLeft());
+    EXPECT_EQ(site_->Connections(), 1u);
+
+    clock_.now += 0.001; // well past the freshness limit
+    recorder_.TimerTick();
+    ASSERT_EQ(site_->Connections(), 2u);
+    EXPECT_THAT(site_->Requests()[1], HasSubstr("POST /report"));
+    EXPECT_TRUE(Logged("kept <html>late</html>"));
+    EXPECT_FALSE(HighScoresLeft());
+    recorder_.TimerTick();
+    EXPECT_EQ(site_->Connections(), 2u);
+}
+
+fs::path OutboxHost(const GamePrefix& game) {
+    return game.Game("Outbox");
+}
+std::vector<std::string> OutboxFiles(const GamePrefix& game) {
+    std::vector<std::string> names;
+    if (fs::exists(OutboxHost(game))) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(OutboxHost(game))) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+std::string HostText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+std::string RequestBody(const std::string& request) {
+    const std::size_t end = request.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : request.substr(end + 4);
+}
+
+// A report the site did not take is kept whole, privately, and a later send is the same report byte for
+// byte; once the site takes it, it is gone and its answer is the newest record page.
+TEST_F(RecorderPassTest, AReportNotTakenIsKeptAndSentLaterByteForByte) {
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    recorder_.TimerTick(); // the site is down
+    ASSERT_EQ(OutboxFiles(game_), std::vector<std::string>{"000000000001.rpt"});
+    EXPECT_EQ(recorder_.UnsentCount(), 1u);
+    EXPECT_THAT(status_, Contains(std::string("1 race report not sent")));
+    EXPECT_EQ(fs::status(OutboxHost(game_)).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(OutboxHost(game_) / "000000000001.rpt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const std::string kept = HostText(OutboxHost(game_) / "000000000001.rpt");
+    EXPECT_THAT(kept, HasSubstr("NM=U1BFRURZ&PW=c2VjcmV0"));
+
+    Post("<html>at last</html>");
+    recorder_.SendOutboxNow();
+    ASSERT_EQ(site_->Requests().size(), 1u);
+    EXPECT_EQ(RequestBody(site_->Requests()[0]), kept);
+    EXPECT_TRUE(OutboxFiles(game_).empty());
+    EXPECT_EQ(recorder_.UnsentCount(), 0u);
+    EXPECT_EQ(log_.back(), "kept <html>at last</html>");
+}
+
+// The program killed while the report is on its way: the report is in the outbox at the next start, the
+// very bytes the site was being sent.
+TEST_F(RecorderPassTest, AReportIsKeptThroughAKillDuringItsPost) {
+    site_ = std::make_unique<SockTestServer>(
+        std::vector<ServerReply>{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Stall}});
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        recorder_.TimerTick();
+        ::_exit(0);
+    }
+    std::string body;
+    for (int waited = 0; waited < 500 && body.empty(); ++waited) {
+        ::usleep(10000);
+        const std::vector<std::string> requests = site_->Requests();
+        body = requests.empty() ? std::string() : RequestBody(requests[0]);
+    }
+    // The rest of the body, should it come in more than one piece.
+    if (!body.empty()) {
+        ::usleep(100000);
+        body = RequestBody(site_->Requests()[0]);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_FALSE(body.empty());
+    ASSERT_EQ(OutboxFiles(game_), std::vector<std::string>{"000000000001.rpt"});
+    EXPECT_EQ(HostText(OutboxHost(game_) / "000000000001.rpt"), body);
+    EXPECT_EQ(recorder_.UnsentCount(), 1u);
+}
+
+// A refused report stays, with the refusing page beside it, and waits for the member: the automatic rounds
+// after an accepted post pass it by, "send now" sends it.
+TEST_F(RecorderPassTest, ARefusedReportWaitsForTheMember) {
+    site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
+        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 403 No", {}, "<html>no</html>")}},
+        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "<html>yes</html>")}}});
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
+    recorder_.TimerTick();
+    EXPECT_THAT(status_, Contains(std::string("The league site refused the race report (HTTP 403)")));
+    ASSERT_EQ(OutboxFiles(game_), (std::vector<std::string>{"000000000001.refused.htm", "000000000001.rpt"}));
+    EXPECT_EQ(HostText(OutboxHost(game_) / "000000000001.refused.htm"), "<html>no</html>");
+
+    HighScore("TRACK.hs1", {{"SPEEDY", 62.0f}});
+    recorder_.TimerTick();
+    EXPECT_EQ(site_->Connections(), 2u); // the new race only
+    EXPECT_EQ(recorder_.UnsentCount(), 1u);
+
+    recorder_.SendOutboxNow();
+    EXPECT_EQ(site_->Connections(), 3u);
+    EXPECT_TRUE(OutboxFiles(game_).empty());
+}
+
+// Only a 2xx status line with a body is the site taking the race; every other answer is named on the status
+// line, shown, never kept as a record page, and tried again only where a second try can help.
+TEST_F(RecorderPassTest, AnAnswerThatIsNoAcceptanceIsNamedShownAndNotKept) {
+    struct Case {
+        std::vector<ServerReply> replies;
+        std::string status;
+        std::size_t tries;
+        std::string shown; // empty: nothing to show
+    };
+    auto reply = [](std::string text, ServerReply::End end = ServerReply::End::Close) {
+        return ServerReply{ServerReply::Read::HttpRequest, {std::move(text)}, 0, end};
+    };
+    const std::vector<Case> cases{
+        {{reply(HttpReply("HTTP/1.0 403 Forbidden", {}, "<html>bad password</html>"))},
+         "The league site refused the race report (HTTP 403)", 1, "shown <html>bad password</html>"},
+        {{reply(HttpReply("HTTP/1.0 500 Oops", {}, "<html>trace</html>"))},
+         "The league site answered with an error (HTTP 500)", 3, "shown <html>trace</html>"},
+        {{reply(HttpReply("HTTP/1.0 200 OK", {}, ""))}, "The league site sent an empty answer", 1, ""},
+        // The site takes the report and closes without a word.
+        {{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Close}},
+         "The league site sent an empty answer", 1, ""},
+        // The site resets the connection after the report.
+        {{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Reset}},
+         "The league site sent an empty answer", 1, ""},
+        {{reply("<html>no status</html>\r\n\r\nstill none")},
+         "The league site sent an answer without a status line", 1, "shown still none"},
+    };
+    recorder_.StartClicked();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        log_.clear();
+        status_.clear();
+        site_ = std::make_unique<SockTestServer>(c.replies);
+        HighScore("TRACK.hs1", {{"SPEEDY", 61.0f + static_cast<float>(&c - cases.data())}});
+        recorder_.TimerTick();
+        EXPECT_EQ(site_->Connections(), c.tries);
+        EXPECT_THAT(status_, Contains(c.status));
+        EXPECT_THAT(status_, ::testing::Not(Contains(texts::recorder::kPostSucceeded.Reveal())));
+        EXPECT_FALSE(std::any_of(log_.begin(), log_.end(),
+                                 [](const std::string& e) { return e.starts_with("kept"); }));
+        if (!c.shown.empty()) {
+            EXPECT_TRUE(Logged(c.shown));
+        }
+        EXPECT_TRUE(timer_);
+    }
 }
 
 } // namespace

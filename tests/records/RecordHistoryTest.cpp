@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -227,6 +231,80 @@ TEST_F(RecordHistoryTest, FailuresAreReportedWithThePath) {
     EXPECT_THAT(status_, ElementsAre(texts::records::kPageNotWritten.Reveal() + unwritable,
                                      texts::records::kPageNotMoved.Reveal() + history_.PagePath()));
     EXPECT_EQ(Read("zvrrecords.htm"), "kept");
+}
+
+TEST_F(RecordHistoryTest, ANewPageIsWrittenWholeBeforeTheOldOneIsArchived) {
+    Page("zvrrecords.htm", "old answer");
+    const std::string answer(70000, 'x');
+    EXPECT_TRUE(history_.KeepNewPage(answer));
+    EXPECT_EQ(Folder(), (std::set<std::string>{"zvrrecords-45366.5.htm", "zvrrecords.htm"}));
+    EXPECT_EQ(Read("zvrrecords-45366.5.htm"), "old answer");
+    EXPECT_EQ(Read("zvrrecords.htm"), answer);
+    EXPECT_TRUE(status_.empty());
+
+    // A folder the page cannot be written to: the newest page stays the newest, nothing is archived.
+    fs::remove(Host("zvrrecords-45366.5.htm"));
+    fs::permissions(Host(""), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_FALSE(history_.KeepNewPage("refused"));
+    fs::permissions(Host(""), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(Folder(), (std::set<std::string>{"zvrrecords.htm"}));
+    EXPECT_EQ(Read("zvrrecords.htm"), answer);
+    EXPECT_THAT(status_, ElementsAre(texts::records::kPageNotWritten.Reveal() + history_.PagePath()));
+}
+
+// Each page is one letter over its whole length, so a page cut anywhere shows.
+std::string WholePage(std::size_t n) {
+    return "<html>" + std::string(3 << 20, static_cast<char>('a' + n % 26)) + "</html>";
+}
+bool IsWholePage(const std::string& text) {
+    if (text.size() != WholePage(0).size() || !text.starts_with("<html>") || !text.ends_with("</html>")) {
+        return false;
+    }
+    return text.find_first_not_of(text[6], 6) == text.size() - 7;
+}
+
+class StepClock : public platform::Clock {
+  public:
+    double Now() const override { return now += 0.001; }
+    void Sleep(unsigned) override {}
+    mutable double now = 45366.5;
+};
+
+// The program killed at any moment while it keeps a large answer: the next start finds a whole record page
+// and nothing half-written beside it.
+TEST_F(RecordHistoryTest, AKillAtAnyMomentLeavesAWholeRecordPage) {
+    Page("zvrrecords.htm", WholePage(25));
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 25; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StepClock clock;
+            TRecordHistoryParts parts = Parts();
+            TRecordHistory history(TRecordHistoryParts{parts.Files, clock, parts.Locale, parts.Folder,
+                                                       parts.PageName, parts.KeepLimit, [](const std::string&) {},
+                                                       parts.SetCounter, parts.Navigate, parts.ShowBrowser,
+                                                       parts.Confirm});
+            for (std::size_t n = 0;; ++n) {
+                history.KeepNewPage(WholePage(n));
+            }
+        }
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 60000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        history_.Load();
+        ASSERT_TRUE(fs::exists(Host("zvrrecords.htm"))) << "round " << round;
+        EXPECT_TRUE(IsWholePage(Read("zvrrecords.htm"))) << "round " << round;
+        for (const std::string& name : Folder()) {
+            EXPECT_FALSE(name.starts_with(".")) << name << " left after round " << round;
+            if (name != "zvrrecords.htm") {
+                fs::remove(Host(name));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -30,18 +30,21 @@ FakeSite::FakeSite() : server_(std::make_unique<httplib::Server>()) {
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         std::function<void()> hook;
         std::string reply;
+        int status = 200;
         {
             std::lock_guard lock(mutex_);
             Request kept{request.method, request.path, request.path.substr(request.path.empty() ? 0 : 1),
                          request.body, QueryValues(request.body)};
             requests_.push_back(kept);
             hook = beforeReply_;
+            status = status_;
             const auto own = pageReplies_.find(kept.Page);
             reply = own == pageReplies_.end() ? reply_ : own->second(kept);
         }
         if (hook) {
             hook();
         }
+        response.status = status;
         response.set_content(reply, "text/html");
     };
     server_->Post(".*", handler);
@@ -53,6 +56,11 @@ FakeSite::FakeSite() : server_(std::make_unique<httplib::Server>()) {
     for (int waited = 0; !server_->is_running() && waited < 10000; ++waited) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void FakeSite::SetStatus(int status) {
+    std::lock_guard lock(mutex_);
+    status_ = status;
 }
 
 FakeSite::~FakeSite() {

@@ -43,6 +43,8 @@ class FakeSite {
     void SetReply(const std::string& page, std::string body);
     // The reply for the page computed from the request (under the site's lock: it must not call back).
     void SetReplier(const std::string& page, Replier replier);
+    // The HTTP status of every answer from now on (200 unless set).
+    void SetStatus(int status);
     // Runs on the server's thread before each answer.
     void SetBeforeReply(std::function<void()> hook);
     // Stops listening: every later connection is refused.
@@ -57,6 +59,7 @@ class FakeSite {
     std::string reply_ = "<html><body>posted</body></html>";
     std::map<std::string, Replier> pageReplies_;
     std::function<void()> beforeReply_;
+    int status_ = 200;
 };
 
 // The values of a posted site query (KEY=base64&...), each decoded.

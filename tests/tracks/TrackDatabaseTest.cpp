@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -162,6 +167,45 @@ TEST_F(TrackDatabaseTest, AReadOnlyDatabaseIsMadeWritableBeforeItIsRewritten) {
 
     EXPECT_TRUE(Database().UpdateTrackRecord(MakeTrack("track1", 6, 4, "Four")));
     EXPECT_EQ(DatabaseBytes({MakeTrack("track1", 6, 4, "Four")}), ReadText(DatFile()));
+}
+
+// The program killed at any moment while it rewrites a large database: the next read finds one whole
+// generation of records and nothing half-written beside the file.
+TEST_F(TrackDatabaseTest, AKillAtAnyMomentLeavesAWholeDatabase) {
+    constexpr std::size_t kRecords = 12000;
+    auto generation = [](std::int32_t code) {
+        std::vector<TTrackRec> recs;
+        recs.reserve(kRecords);
+        for (std::size_t i = 0; i < kRecords; ++i) {
+            recs.push_back(MakeTrack("t" + std::to_string(i), static_cast<std::uint32_t>(i), code));
+        }
+        return recs;
+    };
+    Database().Rewrite(generation(0));
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 25; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (std::int32_t code = 1;; ++code) {
+                Database().Rewrite(generation(code));
+            }
+        }
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 60000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const std::vector<TTrackRec> recs = Database().Read();
+        ASSERT_EQ(kRecords, recs.size()) << "round " << round;
+        for (const TTrackRec& rec : recs) {
+            ASSERT_EQ(recs[0].TrackCode, rec.TrackCode) << "round " << round;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(DatFile().parent_path())) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+                << entry.path().filename() << " left after round " << round;
+        }
+    }
 }
 
 } // namespace

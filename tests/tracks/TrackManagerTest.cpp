@@ -175,6 +175,30 @@ TEST_F(TrackManagerTest, AFailingRebuildStillEnablesThePanelAndRestoresTheCursor
     EXPECT_EQ(desktop_.Screen.Cursor, crDefault);
 }
 
+// A track lookup that meets a running request (a race report being posted while the loop serves a click)
+// ends with a line that says why, and sends nothing.
+TEST_F(TrackManagerTest, ALookupMeetingARunningRequestSaysSo) {
+    Site({ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "posted")}, 300}});
+    std::string failure;
+    const auto id = loop_.StartTimer(20, [&] {
+        if (!failure.empty()) {
+            return;
+        }
+        std::int32_t code = 5;
+        char name[101] = {};
+        try {
+            tracks_.GetTrackInfo("mesa", 1, code, name);
+            failure = "no failure";
+        } catch (const ETrackError& error) {
+            failure = error.what();
+        }
+    });
+    ASSERT_TRUE(siteClient_.Send(site_->Url("/report") + "?NM=Qm9i"));
+    loop_.StopTimer(id);
+    EXPECT_EQ(failure, "Another request to the league site is running, try again when it has ended");
+    EXPECT_EQ(site_->Connections(), 1u);
+}
+
 TEST_F(TrackManagerTest, MovingAnInstalledTrackBacksItUpAndTheListFollows) {
     prefix_.WriteGameFile("TERAFORM/NATIONAL/mesa.ENV", "mesa terrain");
     Site({Answer("17,Mesa Madness")});

@@ -274,6 +274,48 @@ bool FileSystem::SetFileAge(const std::string& path, double oleDate) const {
 }
 
 void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes) const {
+    WriteFileAtomic(path, bytes, {});
+}
+
+namespace {
+constexpr const char* kStagingMark = ".zvr";
+} // namespace
+
+std::size_t FileSystem::RemoveStaleStaging(const std::string& path) const {
+    const fs::path host = HostPath(path);
+    fs::path folder = host.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const std::string prefix = "." + host.filename().string() + kStagingMark;
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 8 && name.starts_with(prefix) && it->is_regular_file(ec) &&
+            ::unlink(it->path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool FileSystem::LinkFile(const std::string& from, const std::string& to) const {
+    const fs::path source = HostPath(from);
+    const fs::path target = HostPath(to);
+    if (::link(source.c_str(), target.c_str()) == 0) {
+        return true;
+    }
+    try {
+        WriteFileAtomic(to, ReadFile(from));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes,
+                                 const std::function<void()>& beforeRename) const {
     fs::path host = HostPath(path);
     auto existing = StatOf(host);
     if (existing) {
@@ -305,7 +347,7 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".zvr%08x", static_cast<unsigned>(random()));
+        std::snprintf(suffix, sizeof suffix, "%s%08x", kStagingMark, static_cast<unsigned>(random()));
         staging = folder / ("." + host.filename().string() + suffix);
         fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {
@@ -328,6 +370,14 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
+    }
+    if (ok && beforeRename) {
+        try {
+            beforeRename();
+        } catch (...) {
+            ::unlink(staging.c_str());
+            throw;
+        }
     }
     if (ok && ::rename(staging.c_str(), host.c_str()) != 0) {
         ok = false;
