@@ -3,12 +3,13 @@
 #include <utility>
 
 #include "ui/Desktop.h"
+#include "ui/ListBox.h"
 #include "ui/web/Snapshot.h"
 
 namespace zvr {
 
 Publisher::Publisher(Desktop& desktop) : desktop_(desktop) {
-    desktop_.SetPublishHook([this] { Publish(); });
+    desktop_.SetPublishHook([this](bool repaint) { Publish(repaint); });
     Publish();
 }
 
@@ -17,7 +18,32 @@ Publisher::~Publisher() {
     StopWaiting();
 }
 
-void Publisher::Publish() {
+nlohmann::json Publisher::Outline() {
+    return BuildSnapshot(desktop_, [](TCustomListBox& list, const nlohmann::json&) {
+        return nlohmann::json::array({reinterpret_cast<std::uintptr_t>(&list), list.Revision()});
+    });
+}
+
+nlohmann::json Publisher::Snapshot() {
+    for (auto& [list, painted] : painted_) {
+        painted.Seen = false;
+    }
+    nlohmann::json snapshot = BuildSnapshot(desktop_, [this](TCustomListBox& list, const nlohmann::json& own) {
+        // What an entry draws depends on the list's own fields (font, colour, size) as well as its entries.
+        std::string key = std::to_string(list.Revision()) + own.dump();
+        PaintedList& painted = painted_[&list];
+        painted.Seen = true;
+        if (painted.Key != key || painted.Items.is_null()) {
+            painted.Items = ListItemsSnapshot(list);
+            painted.Key = std::move(key);
+        }
+        return painted.Items;
+    });
+    std::erase_if(painted_, [](const auto& entry) { return !entry.second.Seen; });
+    return snapshot;
+}
+
+void Publisher::Publish(bool repaint) {
     // A snapshot paints owner-drawn lists, whose handlers may run the loop again.
     if (publishing_) {
         return;
@@ -28,9 +54,20 @@ void Publisher::Publish() {
         ~Reset() { flag = false; }
     } reset{publishing_};
 
-    nlohmann::json snapshot = BuildSnapshot(desktop_);
+    if (repaint) {
+        painted_.clear();
+    }
+    nlohmann::json outline = Outline();
+    bool changed = repaint || outline != outline_;
+    if (changed) {
+        outline_ = std::move(outline);
+    }
     std::uint64_t version;
-    {
+    if (!changed && !published_.is_null()) {
+        std::lock_guard lock(stateMutex_);
+        version = state_.Version;
+    } else {
+        nlohmann::json snapshot = Snapshot();
         std::lock_guard lock(stateMutex_);
         if (snapshot != published_ || state_.Json.empty()) {
             published_ = snapshot;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,10 +14,14 @@
 namespace zvr {
 
 class Desktop;
+class TCustomListBox;
 
 // Publishes what a desktop shows, for the page: after every loop pass that ran a task or a timer, whenever a
 // modal loop starts and whenever the desktop is told to, it takes a snapshot (ui/web/Snapshot.h), and when
 // that differs from the last one it raises the version and wakes the threads waiting for it.
+// Most passes change nothing (a timer that polls and finds nothing to do), so each pass first takes an
+// outline, in which a list's entries stand as its revision; only when the outline differs from the last
+// one is the snapshot taken, and only lists whose revision or own fields changed are painted again.
 // WaitForState, CurrentState and StopWaiting are the only members other threads may call.
 class Publisher {
   public:
@@ -33,7 +38,9 @@ class Publisher {
         std::uint64_t Version = 0;
         std::string Json;
     };
-    void Publish();
+    // Publishes what changed; with repaint, every owner-drawn list is painted again, for what its
+    // entries' objects draw may have changed without the list knowing.
+    void Publish(bool repaint = false);
     State CurrentState() const;
     // Blocks until the version is greater than since, the timeout passes or StopWaiting was called; returns
     // the state then.
@@ -44,9 +51,19 @@ class Publisher {
     void WhenPublished(std::function<void(std::uint64_t version)> callback);
 
   private:
+    struct PaintedList {
+        std::string Key;
+        nlohmann::json Items;
+        bool Seen = false;
+    };
+    nlohmann::json Outline();
+    nlohmann::json Snapshot();
+
     Desktop& desktop_;
     bool publishing_ = false;
+    nlohmann::json outline_;
     nlohmann::json published_;
+    std::unordered_map<const TCustomListBox*, PaintedList> painted_;
     std::vector<std::function<void(std::uint64_t)>> whenPublished_;
 
     mutable std::mutex stateMutex_;
