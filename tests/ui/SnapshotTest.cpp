@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -121,6 +122,53 @@ TEST_F(SnapshotTest, VersionRisesOnlyWhenSomethingShownChanged) {
     lbTrackList->Items.ObjectAs<Track>(0)->status = 20;
     desktop.Publish();
     EXPECT_GT(publisher.CurrentState().Version, second.Version);
+}
+
+TEST_F(SnapshotTest, PassesThatChangeNothingNeitherPaintNorPublish) {
+    int drawn = 0;
+    auto draw = lbTrackList->OnDrawItem;
+    lbTrackList->OnDrawItem = [&](TControl* control, int index, TRect rect, TOwnerDrawState state) {
+        ++drawn;
+        draw(control, index, rect, state);
+    };
+    desktop.Publish();
+    const auto before = publisher.CurrentState().Version;
+    const int paintedOnce = drawn;
+    EXPECT_EQ(paintedOnce, 2);
+
+    // A task that touches nothing (a timer finding no work) costs no painting and no version.
+    for (int i = 0; i < 3; ++i) {
+        loop.Post([] {});
+        loop.ProcessMessages();
+    }
+    EXPECT_EQ(drawn, paintedOnce);
+    EXPECT_EQ(publisher.CurrentState().Version, before);
+
+    // Each kind of change to the list paints it again and shows.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"selection", [&] { lbTrackList->SetSelected(0, true); }},
+        {"item index", [&] { lbTrackList->SetItemIndex(1); }},
+        {"text", [&] { lbTrackList->Items.SetString(1, "20-Sands"); }},
+        {"added entry", [&] { lbTrackList->Items.AddObject("30-Hills", std::make_unique<Track>(10)); }},
+        {"object drawn differently, then Repaint", [&] {
+             lbTrackList->Items.ObjectAs<Track>(0)->common = true;
+             lbTrackList->Repaint();
+         }},
+        {"the list's own font", [&] { lbTrackList->Font.Color = clRed; }},
+    };
+    for (const auto& c : cases) {
+        const int drawnBefore = drawn;
+        const auto version = publisher.CurrentState().Version;
+        loop.Post(c.change);
+        loop.ProcessMessages();
+        EXPECT_GT(drawn, drawnBefore) << c.what;
+        EXPECT_GT(publisher.CurrentState().Version, version) << c.what;
+    }
+    EXPECT_EQ(Snapshot()["forms"][0]["controls"][0]["items"][1]["ops"][1]["text"], "Sands");
 }
 
 TEST_F(SnapshotTest, LongPollFromAnotherThreadWakesOnTheNextChange) {

@@ -8,6 +8,13 @@
 
 namespace zvr {
 
+namespace {
+
+// Enough for a page a few passes behind; an older one gets the whole state.
+constexpr std::size_t kKeptPatches = 32;
+
+} // namespace
+
 Publisher::Publisher(Desktop& desktop) : desktop_(desktop) {
     desktop_.SetPublishHook([this](bool repaint) { Publish(repaint); });
     Publish();
@@ -70,8 +77,17 @@ void Publisher::Publish(bool repaint) {
         nlohmann::json snapshot = Snapshot();
         std::lock_guard lock(stateMutex_);
         if (snapshot != published_ || state_.Json.empty()) {
+            std::string patch;
+            if (!published_.is_null()) {
+                patch = nlohmann::json::diff(published_, snapshot).dump();
+                patch = patch.substr(1, patch.size() - 2);
+            }
             published_ = snapshot;
             ++state_.Version;
+            patches_.emplace_back(state_.Version, std::move(patch));
+            while (patches_.size() > kKeptPatches) {
+                patches_.pop_front();
+            }
             snapshot["version"] = state_.Version;
             state_.Json = snapshot.dump();
             stateChanged_.notify_all();
@@ -87,6 +103,27 @@ void Publisher::Publish(bool repaint) {
 Publisher::State Publisher::CurrentState() const {
     std::lock_guard lock(stateMutex_);
     return state_;
+}
+
+Publisher::State Publisher::WaitForChanges(std::uint64_t since, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(stateMutex_);
+    stateChanged_.wait_for(lock, timeout, [&] { return state_.Version > since || stopWaiting_; });
+    // The first kept patch leads from the version before it (the first version has none).
+    // A page that is up to date gets an empty patch, so a quiet long-poll costs no whole state.
+    const bool current = since == state_.Version && since > 0;
+    if (!current && (since > state_.Version || patches_.empty() || patches_.front().first > since + 1 ||
+                     (patches_.front().first == since + 1 && since == 0))) {
+        return state_;
+    }
+    std::string ops;
+    for (const auto& [version, patch] : patches_) {
+        if (version > since && !patch.empty()) {
+            ops += ops.empty() ? "" : ",";
+            ops += patch;
+        }
+    }
+    return State{state_.Version, "{\"patch\":[" + ops + "],\"since\":" + std::to_string(since) +
+                                     ",\"version\":" + std::to_string(state_.Version) + "}"};
 }
 
 Publisher::State Publisher::WaitForState(std::uint64_t since, std::chrono::milliseconds timeout) const {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -45,6 +46,9 @@ class Publisher {
     // Blocks until the version is greater than since, the timeout passes or StopWaiting was called; returns
     // the state then.
     State WaitForState(std::uint64_t since, std::chrono::milliseconds timeout) const;
+    // As WaitForState, but when the versions after since are all still kept, the answer carries only
+    // the changes: {"version": V, "since": since, "patch": [JSON Patch operations]}.
+    State WaitForChanges(std::uint64_t since, std::chrono::milliseconds timeout) const;
     void StopWaiting();
     // Called with the version of the next publication (GUI thread); this is how the answer to an event waits
     // for its effect.
@@ -69,6 +73,8 @@ class Publisher {
     mutable std::mutex stateMutex_;
     mutable std::condition_variable stateChanged_;
     State state_;
+    // The JSON Patch operations that led to each of the last versions, dumped without the brackets.
+    std::deque<std::pair<std::uint64_t, std::string>> patches_;
     bool stopWaiting_ = false;
 };
 
