@@ -171,6 +171,34 @@ TEST_F(SnapshotTest, PassesThatChangeNothingNeitherPaintNorPublish) {
     EXPECT_EQ(Snapshot()["forms"][0]["controls"][0]["items"][1]["ops"][1]["text"], "Sands");
 }
 
+TEST_F(SnapshotTest, ChangesArePatchesFromTheVersionThePageHolds) {
+    desktop.Publish();
+    json held = Snapshot();
+    const std::uint64_t since = held["version"];
+    auto quiet = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+    EXPECT_EQ(quiet, (json{{"version", since}, {"since", since}, {"patch", json::array()}}));
+
+    for (auto change : {std::function<void()>([&] { lbTrackList->SetSelected(1, true); }),
+                        std::function<void()>([&] { lbTrackList->Items.Delete(0); })}) {
+        loop.Post(change);
+        loop.ProcessMessages();
+    }
+    const json now = Snapshot();
+    auto answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+    ASSERT_TRUE(answer.contains("patch"));
+    EXPECT_EQ(answer["since"], since);
+    EXPECT_EQ(answer["version"], now["version"]);
+    held.erase("version");
+    json expected = now;
+    expected.erase("version");
+    EXPECT_EQ(held.patch(answer["patch"]), expected);
+
+    // A page from before the first version, or from another run, gets the whole state.
+    for (std::uint64_t unknown : {std::uint64_t{0}, std::uint64_t{now["version"]} + 5}) {
+        EXPECT_EQ(json::parse(publisher.WaitForChanges(unknown, std::chrono::milliseconds(0)).Json), now);
+    }
+}
+
 TEST_F(SnapshotTest, LongPollFromAnotherThreadWakesOnTheNextChange) {
     desktop.Publish();
     auto since = publisher.CurrentState().Version;
