@@ -84,12 +84,15 @@ void Publisher::Publish(bool repaint) {
             }
             published_ = snapshot;
             ++state_.Version;
+            patchBytes_ += patch.size();
             patches_.emplace_back(state_.Version, std::move(patch));
-            while (patches_.size() > kKeptPatches) {
-                patches_.pop_front();
-            }
             snapshot["version"] = state_.Version;
             state_.Json = snapshot.dump();
+            // Patches that together outweigh the whole state are cheaper sent as the state.
+            while (patches_.size() > kKeptPatches || (!patches_.empty() && patchBytes_ > state_.Json.size())) {
+                patchBytes_ -= patches_.front().second.size();
+                patches_.pop_front();
+            }
             stateChanged_.notify_all();
         }
         version = state_.Version;

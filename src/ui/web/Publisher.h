@@ -75,6 +75,7 @@ class Publisher {
     State state_;
     // The JSON Patch operations that led to each of the last versions, dumped without the brackets.
     std::deque<std::pair<std::uint64_t, std::string>> patches_;
+    std::size_t patchBytes_ = 0;
     bool stopWaiting_ = false;
 };
 
