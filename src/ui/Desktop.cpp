@@ -9,7 +9,7 @@
 namespace zvr {
 
 Desktop::Desktop(platform::EventLoop& loop) : loop_(loop) {
-    loop_.SetPassHandler([this] { Publish(); });
+    loop_.SetPassHandler([this] { PublishChanges(); });
     Publish();
 }
 
@@ -70,7 +70,7 @@ TForm* Desktop::ModalForm() const {
 }
 
 void Desktop::RunModal(const std::function<bool()>& done) {
-    Publish();
+    PublishChanges();
     loop_.RunUntil(done);
 }
 
@@ -85,11 +85,17 @@ void Desktop::ClosePopup() {
 
 void Desktop::Publish() {
     if (publishHook_) {
-        publishHook_();
+        publishHook_(true);
     }
 }
 
-void Desktop::SetPublishHook(std::function<void()> hook) {
+void Desktop::PublishChanges() {
+    if (publishHook_) {
+        publishHook_(false);
+    }
+}
+
+void Desktop::SetPublishHook(std::function<void(bool repaint)> hook) {
     publishHook_ = std::move(hook);
 }
 

@@ -74,11 +74,14 @@ class Desktop {
     TPopupMenu* Popup() const { return popup_; }
     TPoint PopupPos() const { return popupPos_; }
 
-    // Tells whatever shows the desktop that what is shown may have changed; it
-    // is told so after every loop pass that ran a task or a timer and when a
-    // modal loop starts, too. Nothing happens while no one is hooked in.
+    // Tells whatever shows the desktop that anything shown may have changed,
+    // owner-drawn entries included, so they are painted again. After every
+    // loop pass that ran a task or a timer and when a modal loop starts it is
+    // told only to look for changes, where an owner-drawn list counts as
+    // changed when its Revision() moved. Nothing happens while no one is
+    // hooked in.
     void Publish();
-    void SetPublishHook(std::function<void()> hook);
+    void SetPublishHook(std::function<void(bool repaint)> hook);
 
     // --- The window as a desktop program (GUI thread unless said otherwise) ---------------------------
 
@@ -150,7 +153,8 @@ class Desktop {
     TPopupMenu* popup_ = nullptr;
     TPoint popupPos_;
 
-    std::function<void()> publishHook_;
+    std::function<void(bool repaint)> publishHook_;
+    void PublishChanges();
 };
 
 } // namespace zvr

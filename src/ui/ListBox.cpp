@@ -18,6 +18,7 @@ TCustomListBox::TCustomListBox(TForm& owner, std::string name, TWinControl* pare
 }
 
 void TCustomListBox::SetMultiSelect(bool value) {
+    ++revision_;
     if (value == multiSelect_) {
         return;
     }
@@ -29,6 +30,7 @@ void TCustomListBox::SetMultiSelect(bool value) {
 }
 
 void TCustomListBox::SetSorted(bool value) {
+    ++revision_;
     sorted_ = value;
     if (sorted_) {
         Sort();
@@ -36,6 +38,7 @@ void TCustomListBox::SetSorted(bool value) {
 }
 
 void TCustomListBox::Sort() {
+    ++revision_;
     auto& entries = Items.entries_;
     std::vector<int> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
@@ -58,6 +61,7 @@ void TCustomListBox::Sort() {
 }
 
 void TCustomListBox::SetItemIndex(int index) {
+    ++revision_;
     itemIndex_ = index >= 0 && index < Items.Count() ? index : -1;
     if (!multiSelect_) {
         anchor_ = itemIndex_;
@@ -70,6 +74,7 @@ bool TCustomListBox::Selected(int index) const {
 }
 
 void TCustomListBox::SetSelected(int index, bool value) {
+    ++revision_;
     Items.Check(index);
     if (multiSelect_) {
         Items.entries_[static_cast<std::size_t>(index)].Selected = value;
@@ -89,6 +94,7 @@ int TCustomListBox::SelCount() const {
 }
 
 void TCustomListBox::ClearSelection() {
+    ++revision_;
     if (multiSelect_) {
         for (auto& entry : Items.entries_) {
             entry.Selected = false;
@@ -99,6 +105,7 @@ void TCustomListBox::ClearSelection() {
 }
 
 void TCustomListBox::SelectAll() {
+    ++revision_;
     if (multiSelect_) {
         for (auto& entry : Items.entries_) {
             entry.Selected = true;
@@ -107,6 +114,7 @@ void TCustomListBox::SelectAll() {
 }
 
 void TCustomListBox::SetTopIndex(int index) {
+    ++revision_;
     topIndex_ = index;
     ClampTopIndex();
 }
@@ -131,6 +139,7 @@ TRect TCustomListBox::ItemRect(int index) const {
 }
 
 void TCustomListBox::SelectByClick(int index, TShiftState shift) {
+    ++revision_;
     Items.Check(index);
     if (!multiSelect_) {
         itemIndex_ = anchor_ = index;
@@ -176,17 +185,20 @@ void TCustomListBox::Shift(int& position, int index, int delta) {
 }
 
 void TCustomListBox::ItemInserted(int index) {
+    ++revision_;
     Shift(itemIndex_, index, 1);
     Shift(anchor_, index, 1);
 }
 
 void TCustomListBox::ItemRemoved(int index) {
+    ++revision_;
     Shift(itemIndex_, index, -1);
     Shift(anchor_, index, -1);
     ClampTopIndex();
 }
 
 void TCustomListBox::ItemsCleared() {
+    ++revision_;
     itemIndex_ = anchor_ = -1;
     topIndex_ = 0;
 }
@@ -247,6 +259,7 @@ bool TCheckListBox::Checked(int index) const {
 }
 
 void TCheckListBox::SetChecked(int index, bool value) {
+    Invalidate();
     Items.Check(index);
     Items.entries_[static_cast<std::size_t>(index)].Checked = value;
 }

@@ -35,8 +35,10 @@ using TDrawItemEvent = std::function<void(TControl* control, int index, TRect re
 // An owner-drawn list is painted entry by entry into Canvas when the window
 // is published: the list prepares the canvas (its font; for a selected entry
 // the highlight colours) and calls OnDrawItem with the entry's rectangle in
-// client coordinates. Repaint is therefore implicit; Repaint() and
-// Invalidate() exist so that code written for Windows reads the same.
+// client coordinates. Painting is skipped while nothing that shows changed:
+// every change of the entries, the selection, ItemIndex or TopIndex raises
+// Revision(), and so do Repaint() and Invalidate(), which code that changes
+// what an entry's object draws must call, as on Windows.
 class TCustomListBox : public TControl {
   public:
     TCustomListBox(const TCustomListBox&) = delete;
@@ -79,8 +81,10 @@ class TCustomListBox : public TControl {
     int ItemAtPos(TPoint pos, bool existing) const;
     TRect ItemRect(int index) const;
 
-    void Repaint() {}
-    void Invalidate() {}
+    void Repaint() { ++revision_; }
+    void Invalidate() { ++revision_; }
+    // Grows with every change of what the list shows.
+    unsigned long long Revision() const { return revision_; }
 
     // A left click of the user on an entry, with the keys held: the
     // selection changes as Windows' list box changes it (no event fires).
@@ -107,6 +111,7 @@ class TCustomListBox : public TControl {
     int itemIndex_ = -1;
     int anchor_ = -1;
     int topIndex_ = 0;
+    unsigned long long revision_ = 0;
 };
 
 class TListBox : public TCustomListBox {

@@ -72,6 +72,7 @@ const std::string& TListItems::Strings(int index) const {
 }
 
 void TListItems::SetString(int index, std::string text) {
+    owner_.Invalidate();
     Check(index);
     entries_[static_cast<std::size_t>(index)].Text = std::move(text);
 }
@@ -82,6 +83,7 @@ TObject* TListItems::Objects(int index) const {
 }
 
 void TListItems::SetObject(int index, std::unique_ptr<TObject> object) {
+    owner_.Invalidate();
     Check(index);
     std::swap(entries_[static_cast<std::size_t>(index)].Object, object);
 }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -121,6 +122,81 @@ TEST_F(SnapshotTest, VersionRisesOnlyWhenSomethingShownChanged) {
     lbTrackList->Items.ObjectAs<Track>(0)->status = 20;
     desktop.Publish();
     EXPECT_GT(publisher.CurrentState().Version, second.Version);
+}
+
+TEST_F(SnapshotTest, PassesThatChangeNothingNeitherPaintNorPublish) {
+    int drawn = 0;
+    auto draw = lbTrackList->OnDrawItem;
+    lbTrackList->OnDrawItem = [&](TControl* control, int index, TRect rect, TOwnerDrawState state) {
+        ++drawn;
+        draw(control, index, rect, state);
+    };
+    desktop.Publish();
+    const auto before = publisher.CurrentState().Version;
+    const int paintedOnce = drawn;
+    EXPECT_EQ(paintedOnce, 2);
+
+    // A task that touches nothing (a timer finding no work) costs no painting and no version.
+    for (int i = 0; i < 3; ++i) {
+        loop.Post([] {});
+        loop.ProcessMessages();
+    }
+    EXPECT_EQ(drawn, paintedOnce);
+    EXPECT_EQ(publisher.CurrentState().Version, before);
+
+    // Each kind of change to the list paints it again and shows.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"selection", [&] { lbTrackList->SetSelected(0, true); }},
+        {"item index", [&] { lbTrackList->SetItemIndex(1); }},
+        {"text", [&] { lbTrackList->Items.SetString(1, "20-Sands"); }},
+        {"added entry", [&] { lbTrackList->Items.AddObject("30-Hills", std::make_unique<Track>(10)); }},
+        {"object drawn differently, then Repaint", [&] {
+             lbTrackList->Items.ObjectAs<Track>(0)->common = true;
+             lbTrackList->Repaint();
+         }},
+        {"the list's own font", [&] { lbTrackList->Font.Color = clRed; }},
+    };
+    for (const auto& c : cases) {
+        const int drawnBefore = drawn;
+        const auto version = publisher.CurrentState().Version;
+        loop.Post(c.change);
+        loop.ProcessMessages();
+        EXPECT_GT(drawn, drawnBefore) << c.what;
+        EXPECT_GT(publisher.CurrentState().Version, version) << c.what;
+    }
+    EXPECT_EQ(Snapshot()["forms"][0]["controls"][0]["items"][1]["ops"][1]["text"], "Sands");
+}
+
+TEST_F(SnapshotTest, ChangesArePatchesFromTheVersionThePageHolds) {
+    desktop.Publish();
+    json held = Snapshot();
+    const std::uint64_t since = held["version"];
+    auto quiet = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+    EXPECT_EQ(quiet, (json{{"version", since}, {"since", since}, {"patch", json::array()}}));
+
+    for (auto change : {std::function<void()>([&] { lbTrackList->SetSelected(1, true); }),
+                        std::function<void()>([&] { lbTrackList->Items.Delete(0); })}) {
+        loop.Post(change);
+        loop.ProcessMessages();
+    }
+    const json now = Snapshot();
+    auto answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+    ASSERT_TRUE(answer.contains("patch"));
+    EXPECT_EQ(answer["since"], since);
+    EXPECT_EQ(answer["version"], now["version"]);
+    held.erase("version");
+    json expected = now;
+    expected.erase("version");
+    EXPECT_EQ(held.patch(answer["patch"]), expected);
+
+    // A page from before the first version, or from another run, gets the whole state.
+    for (std::uint64_t unknown : {std::uint64_t{0}, std::uint64_t{now["version"]} + 5}) {
+        EXPECT_EQ(json::parse(publisher.WaitForChanges(unknown, std::chrono::milliseconds(0)).Json), now);
+    }
 }
 
 TEST_F(SnapshotTest, LongPollFromAnotherThreadWakesOnTheNextChange) {

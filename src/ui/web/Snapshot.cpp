@@ -73,7 +73,9 @@ std::string PercentEncodePath(const std::string& utf8) {
     return out;
 }
 
-json ListItems(TCustomListBox& list) {
+} // namespace
+
+json ListItemsSnapshot(TCustomListBox& list) {
     json items = json::array();
     auto* checkList = dynamic_cast<TCheckListBox*>(&list);
     std::vector<std::vector<TCanvasOp>> painted;
@@ -96,6 +98,10 @@ json ListItems(TCustomListBox& list) {
     }
     return items;
 }
+
+namespace {
+
+json ControlTree(const Desktop& desktop, TControl& control, const ListItemsSource& items);
 
 // The newest lines first, at most kHistoryShown of them: enough to read back what just happened without
 // sending a long run's whole history with every change.
@@ -125,7 +131,7 @@ json PageRequests(const std::deque<Desktop::PageRequest>& requests, bool notific
     return out;
 }
 
-void AddKindFields(const Desktop& desktop, TControl& control, json& out) {
+void AddKindFields(const Desktop& desktop, TControl& control, json& out, const ListItemsSource& source) {
     if (auto* container = dynamic_cast<TWinControl*>(&control)) {
         out["caption"] = Utf8(control.Caption);
         if (auto* panel = dynamic_cast<TPanel*>(&control)) {
@@ -135,7 +141,7 @@ void AddKindFields(const Desktop& desktop, TControl& control, json& out) {
         }
         json children = json::array();
         for (TControl* child : container->Children()) {
-            children.push_back(ControlSnapshot(desktop, *child));
+            children.push_back(ControlTree(desktop, *child, source));
         }
         out["controls"] = std::move(children);
     } else if (auto* label = dynamic_cast<TLabel*>(&control)) {
@@ -176,7 +182,6 @@ void AddKindFields(const Desktop& desktop, TControl& control, json& out) {
         out["itemIndex"] = combo->ItemIndex();
         out["text"] = Utf8(combo->Text());
     } else if (auto* list = dynamic_cast<TCustomListBox*>(&control)) {
-        out["items"] = ListItems(*list);
         out["itemIndex"] = list->ItemIndex();
         if (dynamic_cast<TCheckListBox*>(list) == nullptr) {
             out["topIndex"] = list->TopIndex();
@@ -185,6 +190,8 @@ void AddKindFields(const Desktop& desktop, TControl& control, json& out) {
             out["itemHeight"] = list->ItemHeight;
             out["selCount"] = list->SelCount();
         }
+        json items = source ? source(*list, out) : ListItemsSnapshot(*list);
+        out["items"] = std::move(items);
     } else if (auto* upDown = dynamic_cast<TUpDown*>(&control)) {
         out["min"] = upDown->Min();
         out["max"] = upDown->Max();
@@ -221,7 +228,7 @@ json MenuItems(const TMenuItem& parent) {
     return items;
 }
 
-json FormSnapshot(const Desktop& desktop, TForm& form) {
+json FormSnapshot(const Desktop& desktop, TForm& form, const ListItemsSource& source) {
     json out = {{"name", Utf8(form.Name)},
                 {"kind", "TForm"},
                 {"caption", Utf8(form.Caption)},
@@ -238,7 +245,7 @@ json FormSnapshot(const Desktop& desktop, TForm& form) {
                 {"font", FontSnapshot(form.Font)}};
     json children = json::array();
     for (TControl* child : form.Children()) {
-        children.push_back(ControlSnapshot(desktop, *child));
+        children.push_back(ControlTree(desktop, *child, source));
     }
     out["controls"] = std::move(children);
     return out;
@@ -293,6 +300,12 @@ json CanvasOpSnapshot(const TCanvasOp& op) {
 }
 
 json ControlSnapshot(const Desktop& desktop, TControl& control) {
+    return ControlTree(desktop, control, nullptr);
+}
+
+namespace {
+
+json ControlTree(const Desktop& desktop, TControl& control, const ListItemsSource& source) {
     json out = {{"name", Utf8(control.Name)},
                 {"kind", control.ClassName()},
                 {"left", control.Left},
@@ -307,9 +320,11 @@ json ControlSnapshot(const Desktop& desktop, TControl& control) {
                 {"font", FontSnapshot(control.Font)},
                 {"cursor", CursorName(control.Cursor)},
                 {"tabStop", control.TabStop}};
-    AddKindFields(desktop, control, out);
+    AddKindFields(desktop, control, out, source);
     return out;
 }
+
+} // namespace
 
 std::string BrowserSource(const Desktop& desktop, const std::string& location) {
     if (StartsWithNoCase(location, "http://") || StartsWithNoCase(location, "https://")) {
@@ -360,10 +375,14 @@ std::string BrowserSource(const Desktop& desktop, const std::string& location) {
 }
 
 json BuildSnapshot(Desktop& desktop) {
+    return BuildSnapshot(desktop, nullptr);
+}
+
+json BuildSnapshot(Desktop& desktop, const ListItemsSource& source) {
     json forms = json::array();
     for (TForm* form : desktop.Forms()) {
         if (form->Visible) {
-            forms.push_back(FormSnapshot(desktop, *form));
+            forms.push_back(FormSnapshot(desktop, *form, source));
         }
     }
     json popup = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@ namespace zvr {
 
 class Desktop;
 class TControl;
+class TCustomListBox;
 class TWebBrowser;
 
 // What the desktop shows, as the page receives it (docs/ui-protocol.md),
@@ -18,6 +20,14 @@ class TWebBrowser;
 // out as UTF-8. Owner-drawn lists are painted while the snapshot is taken,
 // so this runs on the GUI thread.
 nlohmann::json BuildSnapshot(Desktop& desktop);
+
+// Gives a list's entries as the snapshot shows them; own is the list's
+// snapshot without them. The publisher answers from what it painted before
+// while the list has not changed.
+using ListItemsSource = std::function<nlohmann::json(TCustomListBox& list, const nlohmann::json& own)>;
+nlohmann::json BuildSnapshot(Desktop& desktop, const ListItemsSource& items);
+// Paints an owner-drawn list.
+nlohmann::json ListItemsSnapshot(TCustomListBox& list);
 
 nlohmann::json ControlSnapshot(const Desktop& desktop, TControl& control);
 nlohmann::json FontSnapshot(const TFont& font);

@@ -201,13 +201,15 @@ void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Respo
         Presence(const Presence&) = delete;
         Presence& operator=(const Presence&) = delete;
     } presence{desktop};
+    const bool delta = request.has_param("delta") && request.has_param("since") && window.changes;
     // Waits in slices so that stopping the server never hangs on a poll.
     const auto deadline = std::chrono::steady_clock::now() + options.longPoll;
     State state;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        state = window.state(after, std::clamp(left, std::chrono::milliseconds(0), kPollSlice));
+        const auto slice = std::clamp(left, std::chrono::milliseconds(0), kPollSlice);
+        state = delta ? window.changes(after, slice) : window.state(after, slice);
         if (state.version > after || left <= kPollSlice || stopping)
             break;
     }
@@ -351,6 +353,10 @@ WebServer::WebServer(Desktop& desktop, Options options)
                       },
                       [&publisher](const nlohmann::json& event, Reply reply) {
                           ApplyEvent(publisher, event, std::move(reply));
+                      },
+                      [&publisher](std::uint64_t after, std::chrono::milliseconds wait) {
+                          Publisher::State state = publisher.WaitForChanges(after, wait);
+                          return State{state.Version, std::move(state.Json)};
                       }};
 }
 

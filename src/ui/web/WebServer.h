@@ -46,6 +46,9 @@ class WebServer {
         // ({"ok": true, "version": V} or {"ok": false, "error": ...}), which
         // may come before it returns when a handler waits for the user.
         std::function<void(const nlohmann::json& event, Reply reply)> apply;
+        // As state, but answering with only what changed since `after` when
+        // that is still known (docs/ui-protocol.md); optional.
+        std::function<State(std::uint64_t after, std::chrono::milliseconds wait)> changes = nullptr;
     };
 
     struct Options {

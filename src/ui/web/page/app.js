@@ -82,13 +82,50 @@
         connectionEl.textContent = text || '';
     }
 
+    // Applies JSON Patch operations (add, remove, replace) to the snapshot. Every object and array on the
+    // way to a change is replaced by a copy (once per patch), so the drawing code sees a changed entry as
+    // a new object and an unchanged one as the same.
+    function applyPatch(doc, ops) {
+        const copies = new Set([doc]);
+        for (const op of ops) {
+            const keys = op.path.split('/').slice(1).map((k) => k.replace(/~1/g, '/').replace(/~0/g, '~'));
+            if (keys.length === 0)
+                throw new Error('whole-document patch');
+            let parent = doc;
+            for (const key of keys.slice(0, -1)) {
+                const at = Array.isArray(parent) ? Number(key) : key;
+                let child = parent[at];
+                if (!copies.has(child)) {
+                    child = Array.isArray(child) ? child.slice() : { ...child };
+                    parent[at] = child;
+                    copies.add(child);
+                }
+                parent = child;
+            }
+            const last = keys[keys.length - 1];
+            if (Array.isArray(parent)) {
+                const index = last === '-' ? parent.length : Number(last);
+                if (op.op === 'add')
+                    parent.splice(index, 0, op.value);
+                else if (op.op === 'remove')
+                    parent.splice(index, 1);
+                else
+                    parent[index] = op.value;
+            } else if (op.op === 'remove') {
+                delete parent[last];
+            } else {
+                parent[last] = op.value;
+            }
+        }
+    }
+
     async function poll() {
         let failures = 0;
         for (;;) {
             if (programClosed)
                 return;
             try {
-                const path = snapshot ? '/api/state?since=' + version : '/api/state';
+                const path = snapshot ? '/api/state?since=' + version + '&delta=1' : '/api/state';
                 const response = await fetch(apiPath(path), { cache: 'no-store' });
                 if (response.status === 403) {
                     showConnection('Access refused: open the address the program printed, with its token.');
@@ -99,7 +136,20 @@
                 const next = await response.json();
                 failures = 0;
                 showConnection(null);
-                if (!snapshot || next.version !== version) {
+                if (next.patch !== undefined) {
+                    if (!snapshot || next.since !== version) {
+                        snapshot = null; // not ours to patch: ask for the whole state
+                    } else if (next.version !== version) {
+                        try {
+                            applyPatch(snapshot, next.patch);
+                        } catch (broken) {
+                            snapshot = null; // start again from the whole state
+                            continue;
+                        }
+                        snapshot.version = version = next.version;
+                        render(snapshot);
+                    }
+                } else if (!snapshot || next.version !== version) {
                     snapshot = next;
                     version = next.version;
                     render(next);
