@@ -68,7 +68,7 @@ class SiteClientTest : public ::testing::Test {
         if (const char* old = std::getenv("TMPDIR")) {
             savedTmp_ = old;
         }
-        ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+        ::setenv("TMPDIR", (dir_ / "tmp").string().c_str(), 1);
     }
     ~SiteClientTest() override {
         if (savedTmp_.empty()) {

@@ -303,4 +303,10 @@ void UseExclusiveReusableAddress(int socketHandle) {
                sizeof yes);
 }
 
+void LengthenListenQueue(int socketHandle) {
+    // Winsock takes a second listen on a listening socket as a no-op, so the library's own queue length
+    // stands; the call is kept so that both systems take the same path.
+    listen(Handle(socketHandle), SOMAXCONN);
+}
+
 } // namespace zvr::platform

@@ -1,0 +1,58 @@
+#include "platform/FileOverwrite.h"
+
+#include <cstdint>
+#include "platform/win32/WinText.h"
+
+namespace zvr::platform {
+
+// The handle lives in the int, as in FileReader: kernel handles have only 32 significant bits.
+namespace {
+
+HANDLE HandleOf(int fd) {
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+}
+
+} // namespace
+
+FileOverwrite::~FileOverwrite() {
+    Close();
+}
+
+bool FileOverwrite::Open(const std::string& hostPath) {
+    Close();
+    const HANDLE file = CreateFileA(hostPath.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    written_ = 0;
+    fd_ = file == INVALID_HANDLE_VALUE ? -1 : static_cast<int>(reinterpret_cast<std::intptr_t>(file));
+    return fd_ >= 0;
+}
+
+void FileOverwrite::Write(const char* data, std::size_t size) {
+    while (fd_ >= 0 && size > 0) {
+        const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD n = 0;
+        if (!WriteFile(HandleOf(fd_), data, chunk, &n, nullptr) || n == 0) {
+            return;
+        }
+        data += n;
+        size -= n;
+        written_ += n;
+    }
+}
+
+void FileOverwrite::Close() {
+    if (fd_ < 0) {
+        return;
+    }
+    // Cutting to the same length gives nothing back, so a header of unchanged size costs no freed blocks.
+    LARGE_INTEGER end{};
+    end.QuadPart = written_;
+    if (SetFilePointerEx(HandleOf(fd_), end, nullptr, FILE_BEGIN)) {
+        SetEndOfFile(HandleOf(fd_));
+    }
+    CloseHandle(HandleOf(fd_));
+    fd_ = -1;
+}
+
+} // namespace zvr::platform
