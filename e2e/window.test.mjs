@@ -50,8 +50,8 @@ function hotLapTable(rows) {
 }
 
 // The league site at the address built into the program, answering the track-info page with the two
-// tracks' names and every other page with a plain page. While `refusing` is set it sends every race
-// report round in redirections until the program gives the try up, so the post fails. (It keeps the
+// tracks' names and every other page with a plain page. While `refusing` is set it refuses every race
+// report (HTTP 403), as the league does with a report it will not take. (It keeps the
 // port: other suites wait for it to come free.)
 async function startSite() {
     const base = builtSiteBase();
@@ -64,9 +64,8 @@ async function startSite() {
         request.on('end', () => {
             if (request.url.startsWith('/report')) {
                 if (state.refusing) {
-                    // Sent round in circles until the program gives up on the try.
-                    response.writeHead(302, { Location: '/report', Connection: 'close' });
-                    response.end();
+                    response.writeHead(403, { 'Content-Type': 'text/html', Connection: 'close' });
+                    response.end('<html><body>Report refused</body></html>');
                     return;
                 }
                 state.reports++;
@@ -365,7 +364,7 @@ for (const size of sizes) {
             await screenshot(page, `window-${tag}-tracks`);
         });
 
-        test('while racing: notifications for a posted and a failed race, and the tab title', async () => {
+        test('while racing: notifications for a posted and a refused race, and the tab title', async () => {
             const { world, site, page } = run;
             const titleBefore = await page.title();
             await showPanel(page, 'sbRecorder', 'pnlRecorder');
@@ -379,12 +378,12 @@ for (const size of sizes) {
 
             site.state.refusing = true;
             finishRace(world, 64.25);
-            await waitForNote(page, 'Race not posted');
+            await waitForNote(page, 'Race refused');
             site.state.refusing = false;
             await page.click('#edStatus');
             const failed = page.locator('#edStatus-history .history-line.error');
             await failed.first().waitFor({ state: 'visible' });
-            assert.match(await failed.first().textContent(), / - Unable to post the race results to the website$/);
+            assert.match(await failed.first().textContent(), / - The league site refused the race report \(HTTP 403\)$/);
             await screenshot(page, `window-${tag}-race-history`);
             await page.keyboard.press('Escape');
 

@@ -58,7 +58,7 @@ std::string NormalizeShortCut(const std::string& text) {
         std::size_t plus = text.find('+', start);
         // A "+" right at the end is the plus key itself ("Ctrl++").
         if (plus == text.size() - 1 && plus == start) {
-            key = "+";
+            key.assign(1, '+'); // not = "+": GCC 12 warns falsely (-Wrestrict) on that assignment
             break;
         }
         std::string part =
