@@ -60,7 +60,7 @@ class GamePrefix : public TempDir {
     // nothing.
     void WriteSparse(const std::string& relative, std::uint64_t size,
                      const std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>& pieces) const;
-    // UI\PROFILE\<name>\<name>.prf holding the spec's values at their places.
+    // UI\PROFILE\<name>\<name>.prf holding the profile's values at their places.
     void WriteProfile(const std::string& name, const ProfileSpec& profile) const;
 
   private:
