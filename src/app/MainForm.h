@@ -273,6 +273,18 @@ class TfrmMain : public TForm {
     // The tab title's state: "● Recording", "1 not sent", both, or empty.
     std::string TitleState() const;
 
+    // The Records panel's strip of reports not sent (UnsentReports.cpp): shown only while one waits.
+    TPanel* pnlUnsent = nullptr;
+    TLabel* lblUnsent = nullptr;         // "3 race reports not sent"
+    TButton* btnSendNow = nullptr;       // "Send now"
+    TButton* btnRefusedReply = nullptr;  // the site's answer to the oldest refused report
+    TButton* btnRefusedDelete = nullptr; // the oldest refused report given up, once confirmed
+    // The strip made current: the count, and the refusal's buttons while a refused report waits.
+    void ShowUnsentReports();
+    void btnSendNowClick(TObject* Sender);
+    void btnRefusedReplyClick(TObject* Sender);
+    void btnRefusedDeleteClick(TObject* Sender);
+
     // The Records panel's Times view (TimesView.cpp): the member's accepted times on one track, charted.
     TButton* btnTimes = nullptr;
     TPanel* pnlTimes = nullptr;
@@ -292,6 +304,7 @@ class TfrmMain : public TForm {
     void NoteStatusLine(const std::string& message);
     void ShowNoGameState();
     void CreateTimesView();
+    void CreateUnsentStrip();
     // Without the game the track actions stay off, whatever re-enables the panel.
     void KeepNoGameControls();
     bool noGame_ = false;

@@ -76,6 +76,12 @@ TRecorderParts TfrmMain::RecorderParts() {
                 }
             },
         .OutboxFolder = [this] { return AppDir + "\\Outbox"; },
+        .UnsentChanged = [this] { ShowUnsentReports(); },
+        .Confirm =
+            [this](const std::string& question) {
+                return GetDesktop().MessageBox(question, "", MB_YESNO) == IDYES;
+            },
+        .ShowRecorderPanel = [this] { ShowPanel(Panel::Recorder); },
     };
 }
 

@@ -89,6 +89,8 @@ void TfrmMain::FormCreate(TObject*) {
                                : texts::shell::kSettingsDamaged.Reveal());
     LoadRecordPages();
     ShowStatus(texts::shell::kRecordsLoaded.Reveal());
+    // Reports left from an earlier run (a site that was down, a crash during a post) wait in the outbox.
+    ShowUnsentReports();
 
     lblVersion->Caption = GetVersionString();
 

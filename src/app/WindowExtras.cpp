@@ -50,6 +50,7 @@ void TfrmMain::CreateWindowExtras() {
     cblOnlineMem->SetBounds(192, 46, 181, 171);
 
     CreateTimesView();
+    CreateUnsentStrip();
 
     GetDesktop().TitleState = [this] { return TitleState(); };
     if (auto* page = dynamic_cast<PageShell*>(&Shell)) {

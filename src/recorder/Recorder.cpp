@@ -88,7 +88,9 @@ void TRecorder::Start() {
     parts_.SetTimer(true);
     parts_.SetRecordingControls(true);
     parts_.ShowStatus(texts::recorder::kRecordingStarted.Reveal());
-    SendOutbox(false);
+    if (SendOutbox(false)) {
+        parts_.ReloadRecords();
+    }
 }
 
 void TRecorder::Stop() {
@@ -291,6 +293,7 @@ void TRecorder::PostRaceReport(TRaceReport& report, const std::string& ft, const
     if (HasOutbox()) {
         try {
             kept = outbox_.Add(body);
+            NoteUnsentChanged();
         } catch (const std::exception&) {
             parts_.ShowStatus(texts::recorder::kOutboxNotWritten.Reveal());
         }
@@ -307,12 +310,59 @@ void TRecorder::PostRaceReport(TRaceReport& report, const std::string& ft, const
 void TRecorder::Settle(const std::string& name, const TPostResult& result) {
     if (result.Accepted()) {
         outbox_.Remove(name);
+        NoteUnsentChanged();
         return;
     }
     if (result.Outcome == TPostOutcome::Refused) {
         outbox_.MarkRefused(name, parts_.Site.Reply());
     }
     parts_.ShowStatus(UnsentText(outbox_.Count()));
+    NoteUnsentChanged();
+}
+
+void TRecorder::NoteUnsentChanged() {
+    if (parts_.UnsentChanged) {
+        parts_.UnsentChanged();
+    }
+}
+
+std::optional<std::string> TRecorder::OldestRefused() const {
+    if (!HasOutbox()) {
+        return std::nullopt;
+    }
+    for (const std::string& name : outbox_.Names()) {
+        if (outbox_.Refused(name)) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+// Shown the way a refusal is shown right after its post: a copy in the program's folder, never the Outbox
+// folder, which holds the member's password in every report.
+void TRecorder::ShowRefusedReply() {
+    const std::optional<std::string> name = OldestRefused();
+    if (!name || !parts_.ShowReplyPage) {
+        return;
+    }
+    parts_.ShowReplyPage(parts_.Files.ReadFile(outbox_.RefusedPage(*name)));
+    if (parts_.ShowRecorderPanel) {
+        parts_.ShowRecorderPanel();
+    }
+}
+
+void TRecorder::DeleteRefused() {
+    const std::optional<std::string> name = OldestRefused();
+    if (!name || !parts_.Confirm || !parts_.Confirm(texts::recorder::kDeleteRefusedQuestion.Reveal())) {
+        return;
+    }
+    // The member may have sent it in the meantime, while the question was open.
+    if (OldestRefused() != name) {
+        return;
+    }
+    outbox_.Remove(*name);
+    parts_.ShowStatus(texts::recorder::kRefusedDeleted.Reveal());
+    NoteUnsentChanged();
 }
 
 std::size_t TRecorder::UnsentCount() const {
@@ -320,28 +370,33 @@ std::size_t TRecorder::UnsentCount() const {
 }
 
 void TRecorder::SendOutboxNow() {
-    SendOutbox(true);
+    if (SendOutbox(true)) {
+        parts_.ReloadRecords();
+    }
 }
 
 // Oldest first, one at a time; a report the site refused waits for the member unless the member sends it.
 // A failure that is no refusal ends the round: the site is in trouble, and the rest waits for the next one.
-void TRecorder::SendOutbox(bool refusedToo) {
+bool TRecorder::SendOutbox(bool refusedToo) {
+    bool accepted = false;
     if (!HasOutbox()) {
-        return;
+        return accepted;
     }
     for (const std::string& name : outbox_.Names()) {
         if (!refusedToo && outbox_.Refused(name)) {
             continue;
         }
         if (parts_.Site.Busy()) {
-            return;
+            break;
         }
         const TPostResult result = PostBody(outbox_.Body(name));
         Settle(name, result);
+        accepted = accepted || result.Accepted();
         if (!result.Accepted() && result.Outcome != TPostOutcome::Refused) {
-            return;
+            break;
         }
     }
+    return accepted;
 }
 
 // A reply the site did not accept is shown so the member can read it, but it is no record page and the

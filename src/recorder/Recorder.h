@@ -73,6 +73,12 @@ struct TRecorderParts {
     std::function<void(const std::string& reply)> ShowReplyPage;
     // The folder of the reports not sent yet ("Outbox" beside the program); none: reports are not kept.
     std::function<std::string()> OutboxFolder;
+    // The outbox changed (a report kept, sent, refused or deleted): the window shows what waits. May be empty.
+    std::function<void()> UnsentChanged;
+    // Yes/No question to the member; true for Yes. May be empty: nothing that needs one is done then.
+    std::function<bool(const std::string& question)> Confirm;
+    // The Recorder panel, where the site's answers are shown. May be empty.
+    std::function<void()> ShowRecorderPanel;
 };
 
 // The recorder: RECORD with its start checks, STOP, and the pass the recorder timer runs every few seconds
@@ -107,6 +113,13 @@ class TRecorder {
     // first, the refused ones included.
     std::size_t UnsentCount() const;
     void SendOutboxNow();
+    // The oldest report the site refused, which waits for the member; nothing when none does.
+    std::optional<std::string> OldestRefused() const;
+    // The site's answer to the oldest refused report, shown in the recorder's browser to be read there
+    // (the Outbox folder itself is never shown to the browser).
+    void ShowRefusedReply();
+    // The oldest refused report deleted once the member confirms: its race is then never posted.
+    void DeleteRefused();
     const TOutbox& Outbox() const { return outbox_; }
 
     // Set by a tournament race; the pass's end stops recording.
@@ -131,7 +144,10 @@ class TRecorder {
     bool HasOutbox() const;
     // The kept report after a post: gone once accepted, marked when refused.
     void Settle(const std::string& name, const TPostResult& result);
-    void SendOutbox(bool refusedToo);
+    // True when the site accepted one of them: the record history then has a new page. A pass reads the
+    // history again at its end anyway; RECORD and "send now" do it themselves.
+    bool SendOutbox(bool refusedToo);
+    void NoteUnsentChanged();
 
     TRecorderParts parts_;
     THighScoreFiles highScores_;

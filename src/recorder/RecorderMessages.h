@@ -44,6 +44,10 @@ inline constexpr const char* kProfileMismatchSuffix =
 inline constexpr HeldText kWaitingForSite{
     "New race results found, waiting for the running request to the league site"};
 inline constexpr HeldText kOutboxNotWritten{"The race report could not be kept in the Outbox folder"};
+inline constexpr HeldText kDeleteRefusedQuestion{
+    "Delete the race report the league site refused? It will not be sent again, and its race is not "
+    "posted."};
+inline constexpr HeldText kRefusedDeleted{"The refused race report was deleted"};
 
 } // namespace zvr::texts::recorder
 

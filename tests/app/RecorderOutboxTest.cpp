@@ -2,6 +2,13 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 namespace zvr::test {
 namespace {
 
@@ -37,16 +44,155 @@ TEST_F(RecorderTest, ARaceWhileTheSiteIsDownIsSentLaterByteForByte) {
     EXPECT_EQ(form->Recorder.UnsentCount(), 1u);
     const std::string kept = ReadText(appDir / "Outbox" / "000000000001.rpt");
     EXPECT_FALSE(fs::exists(appDir / "zvrrecords.htm"));
+    // The Records panel says so and offers to send it; a report that was not refused has nothing to read.
+    EXPECT_TRUE(form->pnlUnsent->Visible);
+    EXPECT_EQ(form->lblUnsent->Caption, "1 race report not sent");
+    EXPECT_EQ(form->btnSendNow->Caption, "Send now");
+    EXPECT_FALSE(form->btnRefusedReply->Visible);
+    EXPECT_FALSE(form->btnRefusedDelete->Visible);
 
     LeagueServer back;
     back.SetReply("<html>posted at last</html>");
     form->Site.RaceReportPage = back.Base() + "report";
-    form->Recorder.SendOutboxNow();
+    form->sbRecords->Click();
+    form->btnSendNow->UserClick();
     ASSERT_EQ(back.Requests("report").size(), 1u);
     EXPECT_EQ(back.Requests("report")[0].Body, kept);
     EXPECT_THAT(Names(appDir / "Outbox"), IsEmpty());
     EXPECT_EQ(form->Recorder.UnsentCount(), 0u);
     EXPECT_EQ(RecordPage(), "<html>posted at last</html>");
+    EXPECT_EQ(form->RecordPages, std::vector<std::string>{"zvrrecords.htm"});
+    EXPECT_FALSE(form->pnlUnsent->Visible);
+    EXPECT_EQ(form->lblUnsent->Caption, "");
+}
+
+// A refused report waits on the Records panel: the site's answer can be read (in the recorder's browser, from
+// a copy beside the program, never from the Outbox folder), and the report deleted once confirmed.
+TEST_F(RecorderTest, ARefusedReportIsReadAndDeletedFromTheRecordsPanel) {
+    StartRecording();
+    server.SetStatus(403);
+    server.SetReply("<html>wrong password</html>");
+    WriteHighScore("TRACK.hs1", {{"SPEEDY", 65.0f}});
+    RunPass();
+    server.SetStatus(200);
+    server.SetReply("<html>a later race</html>");
+    WriteHighScore("TRACK.hs1", {{"SPEEDY", 66.0f}});
+    RunPass();
+    ASSERT_EQ(Posts().size(), 2u);
+    EXPECT_EQ(RecordPage(), "<html>a later race</html>");
+
+    form->sbRecords->Click();
+    EXPECT_TRUE(form->pnlUnsent->Visible);
+    EXPECT_EQ(form->lblUnsent->Caption, "1 race report not sent");
+    ASSERT_TRUE(form->btnRefusedReply->Visible);
+    ASSERT_TRUE(form->btnRefusedDelete->Visible);
+    EXPECT_EQ(form->pnlRecordBrowser->Top, form->pnlUnsent->Top + form->pnlUnsent->Height);
+
+    form->btnRefusedReply->UserClick();
+    EXPECT_EQ(form->GetCurrentPanel(), 2);
+    EXPECT_EQ(form->wbMain->LocationURL(), form->AppDir + "\\zvrreply.htm");
+    EXPECT_EQ(ReadText(appDir / "zvrreply.htm"), "<html>wrong password</html>");
+
+    AnswerBoxes(1, IDNO);
+    form->btnRefusedDelete->UserClick();
+    ASSERT_EQ(boxTexts.size(), 1u);
+    EXPECT_EQ(boxTexts[0], "Delete the race report the league site refused? It will not be sent again, and its "
+                           "race is not posted.");
+    EXPECT_THAT(Names(appDir / "Outbox"), ElementsAre("000000000001.refused.htm", "000000000001.rpt"));
+
+    AnswerBoxes(1, IDYES);
+    form->btnRefusedDelete->UserClick();
+    EXPECT_THAT(Names(appDir / "Outbox"), IsEmpty());
+    EXPECT_TRUE(StatusShown("The refused race report was deleted"));
+    EXPECT_FALSE(form->pnlUnsent->Visible);
+    EXPECT_EQ(form->pnlRecordBrowser->Top, form->pnlUnsent->Top);
+    EXPECT_EQ(Posts().size(), 2u);
+    EXPECT_EQ(RecordPage(), "<html>a later race</html>");
+}
+
+// The program killed while a race report is on its way: at the next start the report waits in the outbox,
+// the Records panel says so, and RECORD sends the very bytes of the interrupted post.
+TEST_F(RecorderTest, AReportInterruptedByAKillIsSentAtTheNextRecord) {
+    std::atomic<bool> killed{false};
+    server.SetBeforeReply([&] {
+        for (int i = 0; i < 1000 && !killed; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        StartRecording();
+        WriteHighScore("TRACK.hs1", {{"SPEEDY", 65.0f}});
+        RunPass();
+        ::_exit(0);
+    }
+    for (int i = 0; i < 1000 && Posts().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    killed = true;
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Posts().size(), 1u);
+    const std::string interrupted = Posts()[0].Body;
+    server.SetBeforeReply(nullptr);
+    server.SetReply("<html>taken at last</html>");
+
+    Start();
+    ASSERT_THAT(Names(appDir / "Outbox"), ElementsAre("000000000001.rpt"));
+    EXPECT_EQ(ReadText(appDir / "Outbox" / "000000000001.rpt"), interrupted);
+    EXPECT_TRUE(form->pnlUnsent->Visible);
+    EXPECT_EQ(form->lblUnsent->Caption, "1 race report not sent");
+    EXPECT_FALSE(fs::exists(appDir / "zvrrecords.htm"));
+
+    form->btnStartRec->UserClick();
+    ASSERT_EQ(Posts().size(), 2u);
+    EXPECT_EQ(Posts()[1].Body, interrupted);
+    EXPECT_THAT(Names(appDir / "Outbox"), IsEmpty());
+    EXPECT_EQ(RecordPage(), "<html>taken at last</html>");
+    EXPECT_FALSE(form->pnlUnsent->Visible);
+}
+
+// A pass that meets a running Rebuild (its track lookup waiting for the site) leaves the race for the next
+// pass, which posts it once the Rebuild is over: one report, no try burnt on the busy client.
+TEST_F(RecorderTest, ARaceFoundDuringARebuildIsPostedAfterItOnce) {
+    server.SetReply("track-info", "N/A");
+    StartRecording();
+    WriteHighScore("TRACK.hs1", {{"SPEEDY", 65.0f}});
+    std::atomic<bool> passRan{false};
+    std::atomic<int> answers{0};
+    server.SetBeforeReply([&] {
+        if (answers++ != 0) {
+            return;
+        }
+        // The recorder timer fires while the Rebuild waits for the site's answer.
+        loop.Post([&] {
+            form->tmRecorderTimer(form->tmRecorder);
+            passRan = true;
+        });
+        for (int i = 0; i < 1000 && !passRan; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    form->cbTMType->UserSelect(0);
+    form->Button2->UserClick();
+
+    ASSERT_TRUE(passRan);
+    EXPECT_TRUE(StatusShown("New race results found, waiting for the running request to the league site"));
+    ASSERT_EQ(server.Requests("track-info").size(), 1u);
+    EXPECT_TRUE(server.Requests("report").empty());
+    EXPECT_THAT(HighScoreFilesLeft(), ElementsAre("TRACK.hs1"));
+    EXPECT_TRUE(Recording());
+
+    RunPass();
+    RunPass();
+    ASSERT_EQ(server.Requests("report").size(), 1u);
+    EXPECT_EQ(server.Requests().back().Page, "report");
+    EXPECT_TRUE(StatusShown("Race results posted"));
+    EXPECT_THAT(HighScoreFilesLeft(), IsEmpty());
+    EXPECT_EQ(form->Recorder.UnsentCount(), 0u);
 }
 
 // Answers that are no acceptance: named on the status line, shown, never a record page; the newest record

@@ -118,9 +118,14 @@ class RecorderPassTest : public ::testing::Test {
             .ShowRecords = [event] { event("records panel"); },
             .ShowReplyPage = [event](const std::string& reply) { event("shown " + reply); },
             .OutboxFolder = [] { return GamePrefix::GameDir() + "\\Outbox"; },
+            .UnsentChanged = [this] { ++unsentChanges_; },
+            .Confirm = [this](const std::string&) { return confirm_; },
+            .ShowRecorderPanel = [event] { event("recorder panel"); },
         };
     }
 
+    int unsentChanges_ = 0;
+    bool confirm_ = false;
     GamePrefix game_;
     platform::FileSystem files_{platform::PathMap(game_.Prefix())};
     HandClock clock_;
@@ -337,7 +342,10 @@ TEST_F(RecorderPassTest, AReportNotTakenIsKeptAndSentLaterByteForByte) {
     EXPECT_EQ(RequestBody(site_->Requests()[0]), kept);
     EXPECT_TRUE(OutboxFiles(game_).empty());
     EXPECT_EQ(recorder_.UnsentCount(), 0u);
-    EXPECT_EQ(log_.back(), "kept <html>at last</html>");
+    // The answer is kept as the newest record page, and the history read again to show it.
+    ASSERT_GE(log_.size(), 2u);
+    EXPECT_EQ(log_[log_.size() - 2], "kept <html>at last</html>");
+    EXPECT_EQ(log_.back(), "records reloaded");
 }
 
 // The program killed while the report is on its way: the report is in the outbox at the next start, the
@@ -385,6 +393,8 @@ TEST_F(RecorderPassTest, ARefusedReportWaitsForTheMember) {
     EXPECT_THAT(status_, Contains(std::string("The league site refused the race report (HTTP 403)")));
     ASSERT_EQ(OutboxFiles(game_), (std::vector<std::string>{"000000000001.refused.htm", "000000000001.rpt"}));
     EXPECT_EQ(HostText(OutboxHost(game_) / "000000000001.refused.htm"), "<html>no</html>");
+    EXPECT_EQ(recorder_.OldestRefused(), std::optional<std::string>("000000000001.rpt"));
+    EXPECT_GE(unsentChanges_, 2); // kept, then refused
 
     HighScore("TRACK.hs1", {{"SPEEDY", 62.0f}});
     recorder_.TimerTick();
@@ -394,6 +404,7 @@ TEST_F(RecorderPassTest, ARefusedReportWaitsForTheMember) {
     recorder_.SendOutboxNow();
     EXPECT_EQ(site_->Connections(), 3u);
     EXPECT_TRUE(OutboxFiles(game_).empty());
+    EXPECT_EQ(recorder_.OldestRefused(), std::nullopt);
 }
 
 // Only a 2xx status line with a body is the site taking the race; every other answer is named on the status
