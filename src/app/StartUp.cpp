@@ -63,6 +63,9 @@ void TfrmMain::FormCreate(TObject*) {
     while (!AppDir.empty() && (AppDir.back() == '\\' || AppDir.back() == '/')) {
         AppDir.pop_back();
     }
+    // The reply header of every site request lands in the current folder; where that cannot be written, in
+    // the program's own folder, rather than failing every request.
+    HttpMain->HeaderFallback = Files.HostPath(AppDir + "\\Head.txt").string();
 
     GameDir = platform::Registry(Files.Paths().Prefix()).ReadString(kGameKey, kGameValue);
     if (GameDir.empty() || !Files.FileExists(GameDir + "\\mcm2.exe")) {

@@ -341,7 +341,7 @@ void THttpClient::ReadReplyHeader() {
     receivedCookie_.clear();
     platform::FileOverwrite headerFile;
     if (OutputFileMode) {
-        if (!headerFile.Open(Header)) {
+        if (!headerFile.Open(Header) && (HeaderFallback.empty() || !headerFile.Open(HeaderFallback))) {
             throw std::runtime_error("Cannot create file \"" + Header + "\"");
         }
     } else {

@@ -60,6 +60,9 @@ class THttpClient : public TSockClient {
     // Published properties (the socket ones are inherited).
     std::string Body = "Default.htm";
     std::string Header = "Head.txt";
+    // With OutputFileMode: where the reply header goes when the file named by Header cannot be written (a
+    // current folder that is read-only or gone). Empty: such a request fails.
+    std::string HeaderFallback;
     THeaderInfo HeaderInfo;
     bool InputFileMode = false;
     bool OutputFileMode = false;

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 namespace zvr::test {
@@ -64,6 +66,45 @@ TEST_F(SendSiteRequestTest, PostsTheQueryAfterTheMarkAsItIsAndKeepsTheReply) {
     EXPECT_EQ(fileBody, body);
     EXPECT_THAT(ZvrFiles(), IsEmpty());
     EXPECT_THAT(NewStatusLines(), IsEmpty());
+}
+
+// "Head.txt" that cannot be written in the current folder is written in the program's folder instead, and
+// the request goes through.
+TEST_F(SendSiteRequestTest, AHeadTxtTheCurrentFolderRefusesGoesToTheProgramsFolder) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases{
+        {"read-only current folder", [&] { fs::permissions(workDir, fs::perms::owner_read | fs::perms::owner_exec); }},
+        {"a folder named Head.txt there", [&] { fs::create_directory(workDir / "Head.txt"); }},
+        {"the current folder removed", [&] { fs::remove_all(workDir); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(workDir);
+        fs::current_path(workDir);
+        fs::remove(appDir / "Head.txt");
+        c.spoil();
+        // A read-only folder is no bar to root: there the case cannot show anything and is passed over.
+        if (std::FILE* probe = std::fopen("Head.txt", "w")) {
+            std::fclose(probe);
+            fs::remove(workDir / "Head.txt");
+            fs::permissions(workDir, fs::perms::owner_all);
+            continue;
+        }
+        SockTestServer server({Answer("HTTP/1.0 200 OK", "<html>posted</html>")});
+        ASSERT_TRUE(form->SendSiteRequest(server.Url("/zvr/report?") + "NM=YWxpY2U="));
+        EXPECT_EQ(form->HttpMain->Body, "<html>posted</html>");
+        EXPECT_EQ(ReadText(appDir / "Head.txt"), "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n");
+        EXPECT_THAT(NewStatusLines(), IsEmpty());
+        std::error_code ignored;
+        fs::permissions(workDir, fs::perms::owner_all, ignored);
+        fs::remove_all(workDir / "Head.txt", ignored);
+    }
+    fs::create_directories(workDir);
+    fs::current_path(workDir);
 }
 
 TEST_F(SendSiteRequestTest, AnyReplyIsAnAnswer) {
