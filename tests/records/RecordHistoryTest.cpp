@@ -133,6 +133,13 @@ TEST_F(RecordHistoryTest, LoadPrunesTheOldestToTheLimit) {
     EXPECT_THAT(history_.Pages(), ElementsAre(kPages[2], kPages[3]));
     EXPECT_EQ(Folder(), (std::set<std::string>{kPages[2], kPages[3]}));
     EXPECT_EQ(Shown(), "2 of 2 C:\\ZVR\\zvrrecords.htm");
+    // The status line says how many went; a load that removes nothing says nothing.
+    EXPECT_THAT(status_, ElementsAre("2 old record pages removed"));
+    history_.Load();
+    EXPECT_THAT(status_, ElementsAre("2 old record pages removed"));
+    keep_ = [] { return 1; };
+    history_.Load();
+    EXPECT_THAT(status_, ElementsAre("2 old record pages removed", "1 old record page removed"));
 }
 
 TEST_F(RecordHistoryTest, LimitThatIsNoNumberLeavesTheHistoryAsItWas) {
