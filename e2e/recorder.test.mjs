@@ -1,6 +1,7 @@
 // The recorder of the real program in a real chromium: RECORD, a race finished in the game (its hot-lap
 // table written into a Wine-style prefix), and within a few seconds the site's answer to the posted race
-// shown in the Recorder panel and as the only page of the Records panel.
+// shown in the Recorder panel and as the only page of the Records panel. A race the site answers with
+// nothing waits on the Records panel as "1 race report not sent" until "Send now".
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -46,14 +47,17 @@ function hotLapTable(rows) {
 // answers with a plain page.
 async function startSite() {
     const reports = [];
+    const state = { silent: false };
     const site = await serveSite((request, values) => {
         if (request.method === 'POST' && request.url.startsWith('/report')) {
             reports.push(values);
+            if (state.silent)
+                return '';
             return `<html><body><h1 id="posted">${values.NM} ${values.TM1} on ${values.TN}</h1></body></html>`;
         }
         return '<html><body>league site</body></html>';
     });
-    return { ...site, reports };
+    return { ...site, reports, state };
 }
 
 // The heading of the record page an embedded browser shows.
@@ -91,6 +95,23 @@ describe('the recorder in the browser', () => {
         assert.equal(fs.readFileSync(path.join(world.appDir, 'zvrrecords.htm'), 'latin1'),
             '<html><body><h1 id="posted">SPEEDY 65.5 on Hill</h1></body></html>');
         await screenshot(page, 'recorder-records');
+        assert.equal(await page.locator('#lblUnsent').isVisible(), false);
+
+        // The site sends an empty answer: the report waits, and the Records panel offers to send it.
+        site.state.silent = true;
+        fs.writeFileSync(path.join(world.national, 'Hill.hs1'), hotLapTable([['Alice', 70.5], ['SPEEDY', 64.5]]));
+        await waitForText(page, '#lblUnsent', '1 race report not sent', 30000);
+        assert.equal(await page.locator('#btnSendNow').textContent(), 'Send now');
+        assert.equal(await page.locator('#lblRecCnt').textContent(), '1 of 1');
+        await screenshot(page, 'recorder-unsent');
+
+        site.state.silent = false;
+        await page.click('#btnSendNow');
+        await waitForText(page, '#lblRecCnt', '2 of 2');
+        await page.locator('#lblUnsent').waitFor({ state: 'hidden' });
+        assert.equal(site.reports.length, 3);
+        assert.deepEqual(site.reports[2], site.reports[1]);
+        assert.equal(await framedText(page, '#wbRecords'), 'SPEEDY 64.5 on Hill');
 
         await stopRecording(page);
     });
