@@ -36,7 +36,8 @@ void TfrmMain::CreateUnsentStrip() {
         made->Font.Color = clWindowText;
         return made;
     };
-    btnSendNow = button("btnSendNow", 156, 66, "Send now", "Sends the race reports not sent yet, oldest first");
+    btnSendNow =
+        button("btnSendNow", 156, 66, "Send now", "Sends the race reports not sent yet, oldest first");
     btnRefusedReply = button("btnRefusedReply", 226, 72, "Why refused",
                              "Shows the league site's answer to the oldest refused race report");
     btnRefusedDelete = button("btnRefusedDelete", 302, 72, "Delete it",

@@ -73,7 +73,8 @@ struct TRecorderParts {
     std::function<void(const std::string& reply)> ShowReplyPage;
     // The folder of the reports not sent yet ("Outbox" beside the program); none: reports are not kept.
     std::function<std::string()> OutboxFolder;
-    // The outbox changed (a report kept, sent, refused or deleted): the window shows what waits. May be empty.
+    // The outbox changed (a report kept, sent, refused or deleted): the window shows what waits. May be
+    // empty.
     std::function<void()> UnsentChanged;
     // Yes/No question to the member; true for Yes. May be empty: nothing that needs one is done then.
     std::function<bool(const std::string& question)> Confirm;

@@ -37,7 +37,8 @@ void TRecordHistory::Load() {
     pages_ = std::move(pages);
     index_ = 0;
     // Pages going without a word would look like lost races.
-    if (const std::size_t pruned = PruneRecordPages(parts_.Files, parts_.Folder(), pages_, keep); pruned > 0) {
+    const std::size_t pruned = PruneRecordPages(parts_.Files, parts_.Folder(), pages_, keep);
+    if (pruned > 0) {
         parts_.ShowStatus(PrunedPagesText(pruned));
     }
     if (pages_.empty()) {

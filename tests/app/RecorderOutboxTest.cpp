@@ -96,8 +96,9 @@ TEST_F(RecorderTest, ARefusedReportIsReadAndDeletedFromTheRecordsPanel) {
     AnswerBoxes(1, IDNO);
     form->btnRefusedDelete->UserClick();
     ASSERT_EQ(boxTexts.size(), 1u);
-    EXPECT_EQ(boxTexts[0], "Delete the race report the league site refused? It will not be sent again, and its "
-                           "race is not posted.");
+    EXPECT_EQ(boxTexts[0],
+              "Delete the race report the league site refused? It will not be sent again, and its "
+              "race is not posted.");
     EXPECT_THAT(Names(appDir / "Outbox"), ElementsAre("000000000001.refused.htm", "000000000001.rpt"));
 
     AnswerBoxes(1, IDYES);

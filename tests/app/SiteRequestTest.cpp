@@ -77,7 +77,8 @@ TEST_F(SendSiteRequestTest, AHeadTxtTheCurrentFolderRefusesGoesToTheProgramsFold
         std::function<void()> spoil;
     };
     const std::vector<Case> cases{
-        {"read-only current folder", [&] { fs::permissions(workDir, fs::perms::owner_read | fs::perms::owner_exec); }},
+        {"read-only current folder",
+         [&] { fs::permissions(workDir, fs::perms::owner_read | fs::perms::owner_exec); }},
         {"a folder named Head.txt there", [&] { fs::create_directory(workDir / "Head.txt"); }},
         {"the current folder removed", [&] { fs::remove_all(workDir); }},
     };
