@@ -202,6 +202,48 @@ bool FileSystem::SetFileAge(const std::string& path, double oleDate) const {
 }
 
 void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes) const {
+    WriteFileAtomic(path, bytes, {});
+}
+
+namespace {
+constexpr const char* kStagingMark = ".zvr";
+} // namespace
+
+std::size_t FileSystem::RemoveStaleStaging(const std::string& path) const {
+    const std::string folder = FolderOf(path);
+    const std::string prefix = "." + NameOf(path) + kStagingMark;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA(win32::AnsiPath(folder + prefix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    std::size_t removed = 0;
+    do {
+        // The search also matches through 8.3 aliases; only our own eight-digit names count.
+        const std::string name = found.cFileName;
+        if (name.size() == prefix.size() + 8 && name.starts_with(prefix) && !IsFolder(found.dwFileAttributes) &&
+            DeleteFileA(win32::AnsiPath(folder + name).c_str())) {
+            ++removed;
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return removed;
+}
+
+bool FileSystem::LinkFile(const std::string& from, const std::string& to) const {
+    if (CreateHardLinkA(win32::AnsiPath(to).c_str(), win32::AnsiPath(from).c_str(), nullptr)) {
+        return true;
+    }
+    try {
+        WriteFileAtomic(to, ReadFile(from));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes,
+                                 const std::function<void()>& beforeRename) const {
     if (auto existing = AttributesOf(path)) {
         if (IsFolder(*existing)) {
             ThrowWrite(path, "it is a folder");
@@ -226,7 +268,7 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".zvr%08x", static_cast<unsigned>(random()));
+        std::snprintf(suffix, sizeof suffix, "%s%08x", kStagingMark, static_cast<unsigned>(random()));
         staging = folder + "." + NameOf(path) + suffix;
         file = CreateFileA(win32::AnsiPath(staging).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -251,6 +293,14 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
         error = GetLastError();
     }
     CloseHandle(file);
+    if (ok && beforeRename) {
+        try {
+            beforeRename();
+        } catch (...) {
+            DeleteFileA(win32::AnsiPath(staging).c_str());
+            throw;
+        }
+    }
     if (ok && !MoveFileExA(win32::AnsiPath(staging).c_str(), win32::AnsiPath(path).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ok = false;

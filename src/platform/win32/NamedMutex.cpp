@@ -8,13 +8,22 @@ namespace zvr::platform {
 
 namespace fs = std::filesystem;
 
-// A real named mutex in the session's namespace; the lock folder has no meaning here. The handle is
-// kept in fd_ (kernel handles have 32 significant bits) and the system closes it however we end.
+// A real named mutex in the session's namespace. The lock folder only anchors the files that go with
+// it (the running copy's window address): the user's own temporary folder unless one is given. The
+// handle is kept in fd_ (kernel handles have 32 significant bits) and the system closes it however we end.
 fs::path NamedMutex::DefaultLockFolder() {
-    return {};
+    char buffer[MAX_PATH + 2] = {};
+    DWORD n = GetTempPathA(sizeof buffer, buffer);
+    if (n == 0 || n >= sizeof buffer) {
+        return {};
+    }
+    return win32::HostPathOf(std::string(buffer, n));
 }
 
-NamedMutex::NamedMutex(const std::string& name, const fs::path& /*lockFolder*/) {
+NamedMutex::NamedMutex(const std::string& name, const fs::path& lockFolder) {
+    if (!lockFolder.empty()) {
+        lockFile_ = lockFolder / (name + ".lock");
+    }
     HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
     if (mutex == nullptr) {
         return;
