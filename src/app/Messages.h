@@ -6,19 +6,19 @@
 // where it is shown: ShowStatus(kGameFound.Reveal()).
 namespace zvr::texts::shell {
 
-inline constexpr HeldText kGameNotFound{
+inline constexpr auto kGameNotFound = HeldText{
     "Motocross Madness 2 was not found on this computer; install the game and "
     "restart the recorder"};
-inline constexpr HeldText kGameFound{"Motocross Madness 2 found"};
-inline constexpr HeldText kProfilesLoaded{"Profile list loaded"};
-inline constexpr HeldText kSettingsLoaded{"Settings loaded"};
+inline constexpr auto kGameFound = HeldText{"Motocross Madness 2 found"};
+inline constexpr auto kProfilesLoaded = HeldText{"Profile list loaded"};
+inline constexpr auto kSettingsLoaded = HeldText{"Settings loaded"};
 // The settings file is no text: it is left alone and the defaults serve this run.
-inline constexpr HeldText kSettingsDamaged{"ZVRMCM2R.INI is damaged, defaults used"};
-inline constexpr HeldText kRecordsLoaded{"Record history loaded"};
-inline constexpr HeldText kLoadingRecorderHome{"Loading the recorder home page"};
-inline constexpr HeldText kLoadingHelp{"Loading the help page"};
-inline constexpr HeldText kClosing{"Closing the recorder"};
+inline constexpr auto kSettingsDamaged = HeldText{"ZVRMCM2R.INI is damaged, defaults used"};
+inline constexpr auto kRecordsLoaded = HeldText{"Record history loaded"};
+inline constexpr auto kLoadingRecorderHome = HeldText{"Loading the recorder home page"};
+inline constexpr auto kLoadingHelp = HeldText{"Loading the help page"};
+inline constexpr auto kClosing = HeldText{"Closing the recorder"};
 // Put before the text of a failure that reached the application's error handler.
-inline constexpr HeldText kErrorPrefix{"Error: "};
+inline constexpr auto kErrorPrefix = HeldText{"Error: "};
 
 } // namespace zvr::texts::shell

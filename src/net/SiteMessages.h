@@ -7,19 +7,19 @@
 namespace zvr::texts::site {
 
 // No temporary file for the request body.
-inline constexpr HeldText kNoTempFile{"No temporary file could be made for the request to the league site"};
+inline constexpr auto kNoTempFile = HeldText{"No temporary file could be made for the request to the league site"};
 // Followed by the try number.
-inline constexpr HeldText kPostingTry{"Posting to the league site, try "};
-inline constexpr HeldText kLoadingMemberPage{"Loading your member page"};
-inline constexpr HeldText kLoadingTournamentPage{"Loading the tournament page"};
+inline constexpr auto kPostingTry = HeldText{"Posting to the league site, try "};
+inline constexpr auto kLoadingMemberPage = HeldText{"Loading your member page"};
+inline constexpr auto kLoadingTournamentPage = HeldText{"Loading the tournament page"};
 // Also shown for the recording-stopped page.
-inline constexpr HeldText kMemberPageFailed{"The member page could not be loaded"};
-inline constexpr HeldText kTournamentPageFailed{"The tournament page could not be loaded"};
+inline constexpr auto kMemberPageFailed = HeldText{"The member page could not be loaded"};
+inline constexpr auto kTournamentPageFailed = HeldText{"The tournament page could not be loaded"};
 // A race report the site did not accept; the first two are followed by the status and ")".
-inline constexpr HeldText kReportRefused{"The league site refused the race report (HTTP "};
-inline constexpr HeldText kReportServerError{"The league site answered with an error (HTTP "};
-inline constexpr HeldText kReportEmpty{"The league site sent an empty answer"};
-inline constexpr HeldText kReportNoStatusLine{"The league site sent an answer without a status line"};
-inline constexpr HeldText kSiteBusy{"Another request to the league site is running"};
+inline constexpr auto kReportRefused = HeldText{"The league site refused the race report (HTTP "};
+inline constexpr auto kReportServerError = HeldText{"The league site answered with an error (HTTP "};
+inline constexpr auto kReportEmpty = HeldText{"The league site sent an empty answer"};
+inline constexpr auto kReportNoStatusLine = HeldText{"The league site sent an answer without a status line"};
+inline constexpr auto kSiteBusy = HeldText{"Another request to the league site is running"};
 
 } // namespace zvr::texts::site

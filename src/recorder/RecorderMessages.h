@@ -10,44 +10,44 @@
 namespace zvr::texts::recorder {
 
 // Reading the profile and the system for the race report.
-inline constexpr HeldText kProfileFileMissing{"The selected profile's file was not found in the game folder"};
+inline constexpr auto kProfileFileMissing = HeldText{"The selected profile's file was not found in the game folder"};
 // The profile gave no bike class.
-inline constexpr HeldText kSetupNoBikeClass{"Bike setup not read: the profile gives no bike class"};
+inline constexpr auto kSetupNoBikeClass = HeldText{"Bike setup not read: the profile gives no bike class"};
 // A bike class the setup table does not list.
-inline constexpr HeldText kSetupUnknownBikeClass{
+inline constexpr auto kSetupUnknownBikeClass = HeldText{
     "Bike setup not read: the profile's bike class is not a known one"};
-inline constexpr HeldText kOsVersionUnavailable{"The operating system version could not be read"};
+inline constexpr auto kOsVersionUnavailable = HeldText{"The operating system version could not be read"};
 
 // The recorder cycle: the start checks' boxes and the pass's status lines.
-inline constexpr HeldText kFilesFound{"New race results found, checking them"};
-inline constexpr HeldText kFileCount{"Race results changed while being read, not posting times"};
-inline constexpr HeldText kStaleFile{
+inline constexpr auto kFilesFound = HeldText{"New race results found, checking them"};
+inline constexpr auto kFileCount = HeldText{"Race results changed while being read, not posting times"};
+inline constexpr auto kStaleFile = HeldText{
     "Race results are too old to be from the race just finished, not posting times"};
-inline constexpr HeldText kBikeClass{
+inline constexpr auto kBikeClass = HeldText{
     "The profile's bike class is not one the league accepts, not posting times"};
 // Followed by kProfileMismatchSuffix.
-inline constexpr HeldText kProfileMismatch{"No new time for the selected profile"};
-inline constexpr HeldText kPostSucceeded{"Race results posted"};
-inline constexpr HeldText kPostFailed{"Unable to post the race results to the website"};
-inline constexpr HeldText kAutoStop{"Tournament race handled, recording stops"};
-inline constexpr HeldText kTooManyFiles{"Too many race result files found, not posting times"};
-inline constexpr HeldText kRecordingStarted{"Recording started"};
-inline constexpr HeldText kRecordingStopped{"Recording stopped"};
-inline constexpr HeldText kProfileRequired{"Please select your MCM 2 profile before recording."};
-inline constexpr HeldText kPasswordRequired{"Please enter your member password before recording."};
+inline constexpr auto kProfileMismatch = HeldText{"No new time for the selected profile"};
+inline constexpr auto kPostSucceeded = HeldText{"Race results posted"};
+inline constexpr auto kPostFailed = HeldText{"Unable to post the race results to the website"};
+inline constexpr auto kAutoStop = HeldText{"Tournament race handled, recording stops"};
+inline constexpr auto kTooManyFiles = HeldText{"Too many race result files found, not posting times"};
+inline constexpr auto kRecordingStarted = HeldText{"Recording started"};
+inline constexpr auto kRecordingStopped = HeldText{"Recording stopped"};
+inline constexpr auto kProfileRequired = HeldText{"Please select your MCM 2 profile before recording."};
+inline constexpr auto kPasswordRequired = HeldText{"Please enter your member password before recording."};
 
 // The two texts the league's members know by heart are plain.
 inline constexpr const char* kQuitRace = "Quit race detected, not posting times";
 inline constexpr const char* kProfileMismatchSuffix =
     " - Current MCM 2 profile and recorder profile names dont appear to match";
 
-inline constexpr HeldText kWaitingForSite{
+inline constexpr auto kWaitingForSite = HeldText{
     "New race results found, waiting for the running request to the league site"};
-inline constexpr HeldText kOutboxNotWritten{"The race report could not be kept in the Outbox folder"};
-inline constexpr HeldText kDeleteRefusedQuestion{
+inline constexpr auto kOutboxNotWritten = HeldText{"The race report could not be kept in the Outbox folder"};
+inline constexpr auto kDeleteRefusedQuestion = HeldText{
     "Delete the race report the league site refused? It will not be sent again, and its race is not "
     "posted."};
-inline constexpr HeldText kRefusedDeleted{"The refused race report was deleted"};
+inline constexpr auto kRefusedDeleted = HeldText{"The refused race report was deleted"};
 
 } // namespace zvr::texts::recorder
 

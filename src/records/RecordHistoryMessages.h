@@ -10,12 +10,12 @@
 namespace zvr::texts::records {
 
 // Followed by the page's path.
-inline constexpr HeldText kPageNotWritten{"Unable to save the record page "};
+inline constexpr auto kPageNotWritten = HeldText{"Unable to save the record page "};
 // Followed by the page's path.
-inline constexpr HeldText kPageNotMoved{"Unable to archive the previous record page "};
+inline constexpr auto kPageNotMoved = HeldText{"Unable to archive the previous record page "};
 // Preceded by how many old pages were deleted.
-inline constexpr HeldText kPagesPruned{" old record pages removed"};
-inline constexpr HeldText kPagePruned{" old record page removed"};
+inline constexpr auto kPagesPruned = HeldText{" old record pages removed"};
+inline constexpr auto kPagePruned = HeldText{" old record page removed"};
 
 } // namespace zvr::texts::records
 

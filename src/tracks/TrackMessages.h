@@ -7,6 +7,6 @@
 namespace zvr::texts::tracks {
 
 // Followed by the file's name: a track file whose name the database cannot hold.
-inline constexpr HeldText kNameTooLong{"Track file not recorded, its name is longer than 100 characters: "};
+inline constexpr auto kNameTooLong = HeldText{"Track file not recorded, its name is longer than 100 characters: "};
 
 } // namespace zvr::texts::tracks
