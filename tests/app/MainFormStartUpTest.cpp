@@ -90,6 +90,9 @@ TEST_F(MainFormTest, MissingProfileFolderLeavesTheListEmpty) {
 // A refused settings write ends the start-up at that step; the window still opens and the failure is on
 // the status line.
 TEST_F(MainFormTest, FailureDuringStartUpIsReportedAndEndsIt) {
+    if (!ReadOnlyFoldersHold()) {
+        GTEST_SKIP() << "folders here cannot be made read-only";
+    }
     fs::permissions(appDir, fs::perms::owner_read | fs::perms::owner_exec);
     TfrmMain& frm = Start();
     const std::string settings = appDir.string() + "\\ZVRMCM2R.INI";

@@ -2,11 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+
+#include <csignal>
+#endif
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <thread>
 
 namespace zvr::test {
@@ -111,6 +114,7 @@ TEST_F(RecorderTest, ARefusedReportIsReadAndDeletedFromTheRecordsPanel) {
     EXPECT_EQ(RecordPage(), "<html>a later race</html>");
 }
 
+#ifndef _WIN32
 // The program killed while a race report is on its way: at the next start the report waits in the outbox,
 // the Records panel says so, and RECORD sends the very bytes of the interrupted post.
 TEST_F(RecorderTest, AReportInterruptedByAKillIsSentAtTheNextRecord) {
@@ -155,6 +159,7 @@ TEST_F(RecorderTest, AReportInterruptedByAKillIsSentAtTheNextRecord) {
     EXPECT_EQ(RecordPage(), "<html>taken at last</html>");
     EXPECT_FALSE(form->pnlUnsent->Visible);
 }
+#endif
 
 // A pass that meets a running Rebuild (its track lookup waiting for the site) leaves the race for the next
 // pass, which posts it once the Rebuild is over: one report, no try burnt on the busy client.

@@ -174,19 +174,24 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeOrNotAtAll) {
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     files.WriteFileAtomic("c:\\games\\national.dat", "second");
     EXPECT_EQ(ReadText(prefix.DriveC() / "Games/NATIONAL.DAT"), "second");
+#ifndef _WIN32
+    // Windows files have no permission bits to keep, only the read-only attribute (below).
     EXPECT_EQ(fs::status(prefix.DriveC() / "Games/NATIONAL.DAT").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 
     files.SetReadOnly(file);
     EXPECT_THROW(files.WriteFileAtomic(file, "third"), EFileError);
     EXPECT_EQ(files.ReadFile(file), "second");
 
     EXPECT_THROW(files.WriteFileAtomic("C:\\Missing\\x.dat", "x"), EFileError);
-    fs::permissions(prefix.DriveC() / "Games",
-                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    EXPECT_THROW(files.WriteFileAtomic("C:\\Games\\SX.DAT", "x"), EFileError);
-    EXPECT_FALSE(fs::exists(prefix.DriveC() / "Games/SX.DAT"));
+    if (zvr::test::ReadOnlyFoldersHold()) {
+        fs::permissions(prefix.DriveC() / "Games",
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        EXPECT_THROW(files.WriteFileAtomic("C:\\Games\\SX.DAT", "x"), EFileError);
+        EXPECT_FALSE(fs::exists(prefix.DriveC() / "Games/SX.DAT"));
+    }
 
     // Nothing is left behind beside the file.
     std::size_t entries = 0;

@@ -21,8 +21,11 @@ TEST(FolderIndexTest, AnswersAsThePathByPathLookUp) {
     for (const char* name : {"HILL.ENV", "Dune.env", "Zeta.ENV", "ZETA.ENV", "zeta.env", "plain"}) {
         std::ofstream(folder / name) << name;
     }
+#ifndef _WIN32
+    // Links, a broken one among them: what Windows programs cannot make without a privilege.
     fs::create_symlink("missing-target", folder / "Broken.ENV");
     fs::create_symlink("HILL.ENV", folder / "Linked.ENV");
+#endif
     FileSystem files{PathMap(dir.Path() / "prefix")};
     files.SetFileAge((folder / "Dune.env").string(), 40000.5);
     files.SetFileAge((folder / "ZETA.ENV").string(), 40010.25);

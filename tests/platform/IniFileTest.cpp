@@ -92,11 +92,13 @@ TEST_F(IniFileTest, WritesToAReadOnlyFileOrFolderAreRefused) {
     EXPECT_FALSE(ini.WritePrivateProfileString("OPTIONS", "Profile", "Alice"));
     EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Profile", ""), "Bob");
 
-    fs::create_directories(app.Path() / "locked");
-    fs::permissions(app.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    IniFile locked(files, app.Path().string() + "\\locked\\ZVRMCM2R.INI");
-    EXPECT_FALSE(locked.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));
-    EXPECT_FALSE(fs::exists(app.Path() / "locked/ZVRMCM2R.INI"));
+    if (zvr::test::ReadOnlyFoldersHold()) {
+        fs::create_directories(app.Path() / "locked");
+        fs::permissions(app.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        IniFile locked(files, app.Path().string() + "\\locked\\ZVRMCM2R.INI");
+        EXPECT_FALSE(locked.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));
+        EXPECT_FALSE(fs::exists(app.Path() / "locked/ZVRMCM2R.INI"));
+    }
 
     IniFile nowhere(files, app.Path().string() + "\\missing\\ZVRMCM2R.INI");
     EXPECT_FALSE(nowhere.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));

@@ -4,9 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/TempDir.h"
+
+#ifndef _WIN32
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -30,9 +34,16 @@ class FixedClock : public platform::Clock {
     void Sleep(unsigned) override {}
 };
 
-// The history over real pages in C:\ZVR of a throw-away prefix; what it shows is recorded.
+// The history over real pages in C:\ZVR of a throw-away prefix (on Windows, which has no prefix, the real
+// C:\ZVR made for the test); what it shows is recorded.
 class RecordHistoryTest : public ::testing::Test {
   protected:
+#ifdef _WIN32
+    RecordHistoryTest() { test::MakeFixedTestFolder("C:/ZVR"); }
+    ~RecordHistoryTest() override { test::RemoveFixedTestFolder("C:/ZVR"); }
+
+    fs::path Host(const std::string& name) const { return fs::path("C:/ZVR") / name; }
+#else
     RecordHistoryTest() { fs::create_directories(Host("")); }
     ~RecordHistoryTest() override {
         std::error_code ignored;
@@ -40,6 +51,7 @@ class RecordHistoryTest : public ::testing::Test {
     }
 
     fs::path Host(const std::string& name) const { return root_ / "drive_c" / "ZVR" / name; }
+#endif
     void Page(const std::string& name, const std::string& text = "<html></html>") const {
         std::ofstream(Host(name), std::ios::binary) << text;
     }
@@ -250,6 +262,9 @@ TEST_F(RecordHistoryTest, ANewPageIsWrittenWholeBeforeTheOldOneIsArchived) {
     EXPECT_TRUE(status_.empty());
 
     // A folder the page cannot be written to: the newest page stays the newest, nothing is archived.
+    if (!test::ReadOnlyFoldersHold()) {
+        return;
+    }
     fs::remove(Host("zvrrecords-45366.5.htm"));
     fs::permissions(Host(""), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -260,6 +275,7 @@ TEST_F(RecordHistoryTest, ANewPageIsWrittenWholeBeforeTheOldOneIsArchived) {
     EXPECT_THAT(status_, ElementsAre(texts::records::kPageNotWritten.Reveal() + history_.PagePath()));
 }
 
+#ifndef _WIN32
 // Each page is one letter over its whole length, so a page cut anywhere shows.
 std::string WholePage(std::size_t n) {
     return "<html>" + std::string(3 << 20, static_cast<char>('a' + n % 26)) + "</html>";
@@ -313,6 +329,7 @@ TEST_F(RecordHistoryTest, AKillAtAnyMomentLeavesAWholeRecordPage) {
         }
     }
 }
+#endif
 
 } // namespace
 } // namespace zvr

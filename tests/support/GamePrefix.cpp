@@ -6,10 +6,67 @@
 #include <fstream>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace zvr::test {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+// On Windows there is no prefix: the game is the plain folder C:\Games\MCM2 (C:\Games made for the test,
+// see MakeFixedTestFolder) and its key is in the real registry, in the 32-bit view where the game's
+// installer writes it. Both are made fresh for each test.
+namespace {
+
+constexpr const char* kGameKey = "Software\\Microsoft\\Microsoft Games\\Motocross Madness 2";
+
+HKEY OpenGameKey() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot open the game's registry key");
+    }
+    return key;
+}
+
+} // namespace
+
+GamePrefix::GamePrefix() : files_(platform::PathMap(Prefix())) {
+    MakeFixedTestFolder(Game().parent_path());
+    fs::create_directories(Game());
+    fs::create_directories(Prefix());
+    fs::create_directories(Path() / "app");
+    WriteRegistry();
+}
+
+GamePrefix::~GamePrefix() {
+    RemoveFixedTestFolder(Game().parent_path());
+}
+
+fs::path GamePrefix::Game(const std::string& relative) const {
+    const fs::path game = "C:/Games/MCM2";
+    return relative.empty() ? game : game / relative;
+}
+
+void GamePrefix::WriteRegistry(const std::string& gameDir) const {
+    HKEY key = OpenGameKey();
+    const LONG result = RegSetValueExA(key, "HardDriveRootPath", 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(gameDir.c_str()),
+                                       static_cast<DWORD>(gameDir.size() + 1));
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot write the game's registry value");
+    }
+}
+
+void GamePrefix::RemoveRegistry() const {
+    HKEY key = OpenGameKey();
+    RegDeleteValueA(key, "HardDriveRootPath");
+    RegCloseKey(key);
+}
+#else
 GamePrefix::GamePrefix() : files_(platform::PathMap(Prefix())) {
     fs::create_directories(Game());
     fs::create_directories(Prefix() / "dosdevices");
@@ -18,18 +75,11 @@ GamePrefix::GamePrefix() : files_(platform::PathMap(Prefix())) {
     WriteRegistry();
 }
 
+GamePrefix::~GamePrefix() = default;
+
 fs::path GamePrefix::Game(const std::string& relative) const {
     const fs::path game = Prefix() / "drive_c" / "Games" / "MCM2";
     return relative.empty() ? game : game / relative;
-}
-
-fs::path GamePrefix::TypeFolder(const std::string& type) const {
-    return Game() / "TERAFORM" / type;
-}
-
-void GamePrefix::MakeTrackFolders() const {
-    fs::create_directories(TypeFolder("NATIONAL"));
-    fs::create_directories(TypeFolder("SX"));
 }
 
 void GamePrefix::WriteRegistry(const std::string& gameDir) const {
@@ -50,6 +100,16 @@ void GamePrefix::RemoveRegistry() const {
     WriteText(Prefix() / "system.reg",
               "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
               "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n");
+}
+#endif
+
+fs::path GamePrefix::TypeFolder(const std::string& type) const {
+    return Game() / "TERAFORM" / type;
+}
+
+void GamePrefix::MakeTrackFolders() const {
+    fs::create_directories(TypeFolder("NATIONAL"));
+    fs::create_directories(TypeFolder("SX"));
 }
 
 void GamePrefix::Write(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {

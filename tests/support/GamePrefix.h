@@ -29,10 +29,13 @@ struct ProfileSpec {
 };
 
 // A throw-away world in a temporary folder: a Wine-style prefix (prefix/, with drive_c and dosdevices/c:)
-// whose registry names the game at C:\Games\MCM2, and an empty program folder (app/) beside it.
+// whose registry names the game at C:\Games\MCM2, and an empty program folder (app/) beside it. On Windows
+// the game is the real folder C:\Games\MCM2, named in the real registry (32-bit view), and prefix/ stays
+// empty; C:\Games goes with the object.
 class GamePrefix : public TempDir {
   public:
     GamePrefix();
+    ~GamePrefix();
 
     // The game folder as the program names it.
     static std::string GameDir() { return "C:\\Games\\MCM2"; }

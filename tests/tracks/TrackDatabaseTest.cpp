@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <random>
+#ifndef _WIN32
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <filesystem>
@@ -150,6 +152,9 @@ TEST_F(TrackDatabaseTest, RemoveWithoutAMatchLeavesTheContentAndMakesAMissingFil
 }
 
 TEST_F(TrackDatabaseTest, AFailedRewriteKeepsTheOldContentWhole) {
+    if (!test::ReadOnlyFoldersHold()) {
+        GTEST_SKIP() << "folders here cannot be made read-only";
+    }
     const std::string content = DatabaseBytes({MakeTrack("track1", 6), MakeTrack("track2", 5)});
     WriteText(DatFile(), content);
     namespace fs = std::filesystem;
@@ -169,6 +174,7 @@ TEST_F(TrackDatabaseTest, AReadOnlyDatabaseIsMadeWritableBeforeItIsRewritten) {
     EXPECT_EQ(DatabaseBytes({MakeTrack("track1", 6, 4, "Four")}), ReadText(DatFile()));
 }
 
+#ifndef _WIN32
 // The program killed at any moment while it rewrites a large database: the next read finds one whole
 // generation of records and nothing half-written beside the file.
 TEST_F(TrackDatabaseTest, AKillAtAnyMomentLeavesAWholeDatabase) {
@@ -207,6 +213,7 @@ TEST_F(TrackDatabaseTest, AKillAtAnyMomentLeavesAWholeDatabase) {
         }
     }
 }
+#endif
 
 } // namespace
 } // namespace zvr

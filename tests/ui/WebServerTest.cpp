@@ -85,7 +85,11 @@ class WebServerTest : public ::testing::Test {
         std::ofstream(base / "app" / "Head.txt") << "HTTP/1.0 200 OK\r\nSet-Cookie: SID=secret\r\n\r\n";
         fs::create_directories(base / "app" / "Outbox");
         std::ofstream(base / "app" / "Outbox" / "report.txt") << "NM=bob&PW=secret";
+#ifndef _WIN32
+        // Windows programs cannot make links without a privilege; there the escape is asked for a name that
+        // is not there and must still not be served.
         fs::create_symlink(base / "outside" / "secret.htm", base / "app" / "link-out.htm");
+#endif
         gui = std::thread([this] {
             guiId = std::this_thread::get_id();
             loop.Run();

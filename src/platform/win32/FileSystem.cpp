@@ -49,11 +49,12 @@ std::string NameOf(const std::string& path) {
     return path.substr(FolderOf(path).size());
 }
 
-// Every entry FindFirstFile gives for the mask, "." and ".." left out; the mask is matched again by
-// our own rule, so that a match through an 8.3 alias alone does not count.
+// Every entry of the mask's folder that matches it by our own rule, "." and ".." left out. The folder is
+// read whole: the system's own matching differs between Windows and Wine (Wine's "*.hs?" leaves out
+// "c.hs") and would let a match through an 8.3 alias alone count.
 template <typename Take> void Enumerate(const std::string& mask, Take take) {
     WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(win32::AnsiPath(mask).c_str(), &found);
+    HANDLE search = FindFirstFileA(win32::AnsiPath(FolderOf(mask) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
@@ -140,7 +141,28 @@ bool FileSystem::DeleteFile(const std::string& path) const {
 bool FileSystem::MoveFile(const std::string& from, const std::string& to) const {
     // Without MOVEFILE_REPLACE_EXISTING an existing target is refused, except the source itself under
     // another letter case, which is a rename.
-    return MoveFileExA(win32::AnsiPath(from).c_str(), win32::AnsiPath(to).c_str(), MOVEFILE_COPY_ALLOWED) != 0;
+    if (!MoveFileExA(win32::AnsiPath(from).c_str(), win32::AnsiPath(to).c_str(), MOVEFILE_COPY_ALLOWED)) {
+        return false;
+    }
+    const std::string wanted = NameOf(to);
+    if (wanted == NameOf(from) || UpperCaseAnsi(wanted) != UpperCaseAnsi(NameOf(from))) {
+        return true;
+    }
+    // A change of letter case alone: Wine reports it done and keeps the old name. Through a free name the
+    // new one is written as given.
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA(win32::AnsiPath(to).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    FindClose(search);
+    if (wanted != found.cFileName) {
+        const std::string staging = win32::AnsiPath(FolderOf(to) + "." + wanted + ".zvrcase");
+        if (MoveFileExA(win32::AnsiPath(to).c_str(), staging.c_str(), 0)) {
+            MoveFileExA(staging.c_str(), win32::AnsiPath(to).c_str(), 0);
+        }
+    }
+    return true;
 }
 
 bool FileSystem::CreateDirectory(const std::string& path) const {
