@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The Windows stage of the tests: cross-builds the Windows configuration (build-win64/), runs every test
+# program of tests/ as an .exe under Wine in a prefix made for the run, has the Linux build read back the
+# INI file the Windows build wrote, and runs the story browser test against zvrmcm2r.exe under Wine.
+# Needs the Linux release build in build/ (its tools, the league site and the INI reader); scripts/test.sh
+# runs this after it. Each step says how long it took.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+stage_start=$SECONDS
+scripts/build.sh win64
+echo "== Windows build took $((SECONDS - stage_start)) s"
+
+# A fresh Wine prefix for this run, no display: wineboot makes it in a few seconds.
+stage_start=$SECONDS
+wine_home=$(mktemp -d)
+stop_wine() {
+    WINEPREFIX=$wine_home/prefix wineserver -k 2>/dev/null || true
+    rm -rf "$wine_home"
+}
+trap stop_wine EXIT
+export WINEPREFIX=$wine_home/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+wineboot -i >/dev/null 2>&1
+echo "== Wine prefix made in $((SECONDS - stage_start)) s"
+
+echo "== C++ tests (Windows build under Wine)"
+stage_start=$SECONDS
+# The INI file the Windows build writes, read back by the Linux build below.
+export ZVR_INI_EXCHANGE=$wine_home/exchange.ini
+# Tests not yet ported to Windows, with the reasons, in tests/win32/wine-excluded.txt.
+excluded=$(grep -v '^#' tests/win32/wine-excluded.txt | awk 'NF { printf "%s%s", sep, $1; sep = ":" }')
+passed=0
+failed=0
+for program in build-win64/tests/test_*.exe; do
+    name=$(basename "$program" .exe)
+    # The program runs from its own folder, as on Linux the tests run from the build's.
+    if (cd "$(dirname "$program")" && wine "./$(basename "$program")" --gtest_brief=1 \
+        --gtest_filter="-$excluded") >"$wine_home/$name.log" 2>&1; then
+        passed=$((passed + 1))
+        echo "$name.exe: $(grep -E '^\[  PASSED  \]' "$wine_home/$name.log" | head -n 1)"
+    else
+        failed=$((failed + 1))
+        echo "$name.exe FAILED:"
+        cat "$wine_home/$name.log"
+    fi
+done
+echo "== Windows test programs took $((SECONDS - stage_start)) s: $passed passed, $failed failed"
+
+echo "== INI file of the Windows build read by the Linux build"
+build/tests/test_platform --gtest_filter='IniExchange.*' --gtest_brief=1
+[ -f "$ZVR_INI_EXCHANGE" ] || { echo "the Windows build wrote no INI file"; exit 1; }
+
+echo "== Browser story test against zvrmcm2r.exe under Wine"
+stage_start=$SECONDS
+(cd e2e && ZVR_BUILD_DIR="$root/build" ZVR_WINDOWS_PROGRAM="$root/build-win64/src/zvrmcm2r.exe" \
+    node --test --test-concurrency=1 story.test.mjs)
+echo "== Story test under Wine took $((SECONDS - stage_start)) s"
+
+[ "$failed" = 0 ]
