@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace zvr::platform;
@@ -196,6 +199,59 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeOrNotAtAll) {
     // Nothing is left behind beside the file.
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(prefix.DriveC() / "Games")) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(FileSystemTest, StagingLeftByABrokenWriteIsRemovedAndNothingElse) {
+    const std::string page = nationalPath + "\\zvrrecords.htm";
+    WriteText(national / "zvrrecords.htm", "page");
+    for (const char* name : {".zvrrecords.htm.zvr0123abcd", ".zvrrecords.htm.zvrDEADBEEF"}) {
+        WriteText(national / name, "half");
+    }
+    // Not ours: another file's staging, a name of another length, a folder of the staging form.
+    for (const char* name : {".other.htm.zvr0123abcd", ".zvrrecords.htm.zvr0123", "zvrrecords.htm.zvr0123abcd"}) {
+        WriteText(national / name, "keep");
+    }
+    fs::create_directories(national / ".zvrrecords.htm.zvr99999999");
+
+    EXPECT_EQ(files.RemoveStaleStaging(page), 2u);
+    EXPECT_EQ(files.RemoveStaleStaging(page), 0u);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(national)) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".other.htm.zvr0123abcd", ".zvrrecords.htm.zvr0123",
+                                              ".zvrrecords.htm.zvr99999999", "zvrrecords.htm",
+                                              "zvrrecords.htm.zvr0123abcd"}));
+}
+
+TEST_F(FileSystemTest, LinkGivesASecondNameWithTheSameContent) {
+    WriteText(national / "zvrrecords.htm", "newest page");
+    EXPECT_TRUE(files.LinkFile(nationalPath + "\\zvrrecords.htm", nationalPath + "\\zvrrecords-45366.5.htm"));
+    EXPECT_EQ(ReadText(national / "zvrrecords-45366.5.htm"), "newest page");
+    // The first name can go; the second keeps the content.
+    EXPECT_TRUE(files.DeleteFile(nationalPath + "\\zvrrecords.htm"));
+    EXPECT_EQ(ReadText(national / "zvrrecords-45366.5.htm"), "newest page");
+    EXPECT_FALSE(files.LinkFile(nationalPath + "\\missing.htm", nationalPath + "\\other.htm"));
+    EXPECT_FALSE(fs::exists(national / "other.htm"));
+}
+
+TEST_F(FileSystemTest, WorkBeforeTheRenameSeesTheOldFileAndAThrowKeepsIt) {
+    const std::string file = nationalPath + "\\zvrrecords.htm";
+    WriteText(national / "zvrrecords.htm", "old");
+    std::string seen;
+    files.WriteFileAtomic(file, "new", [&] { seen = ReadText(national / "zvrrecords.htm"); });
+    EXPECT_EQ(seen, "old");
+    EXPECT_EQ(ReadText(national / "zvrrecords.htm"), "new");
+
+    EXPECT_THROW(files.WriteFileAtomic(file, "never", [] { throw std::runtime_error("refused"); }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadText(national / "zvrrecords.htm"), "new");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(national)) {
         ++entries;
     }
     EXPECT_EQ(entries, 1u);
