@@ -15,9 +15,9 @@
 #include "league-site/SitePaths.h"
 #include "league-site/SqliteDb.h"
 #include "net/HttpClient.h"
+#include "net/SiteClient.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
-#include "platform/TempFiles.h"
 #include "tracks/TrackDatabase.h"
 #include "tracks/TrackInfoLookup.h"
 #include "tracks/TrackList.h"
@@ -168,7 +168,8 @@ class Collection {
 // --- The program's side -------------------------------------------------------------------------------
 
 // The rebuild as the Rebuild button runs it: the waiting dialog on the desktop, the loop served between
-// files, every look-up a POST of the query's body from a temporary file on a new connection.
+// files, every look-up sent by the program's site client (the query's body posted from a temporary file,
+// on a new connection, bounded by the site request's time-out).
 class ProgramSide {
   public:
     explicit ProgramSide(const Collection& collection) : collection_(collection) {}
@@ -202,18 +203,12 @@ class ProgramSide {
     }
 
   private:
+    // TTrackManager::SiteRequest: the site client's one request at a time.
     std::optional<std::string> Send(const std::string& query) {
-        const std::string file =
-            zvr::platform::GetTempFileName(collection_.Files(), zvr::platform::GetTempPath(), "ZVR");
-        const std::size_t mark = query.find('?');
-        {
-            std::ofstream out(collection_.Files().HostPath(file), std::ios::binary | std::ios::trunc);
-            out << query.substr(mark + 1);
+        if (!site_.Send(query)) {
+            return std::nullopt;
         }
-        http_.OutputFileMode = true;
-        http_.Post(query.substr(0, mark), collection_.Files().HostPath(file).string());
-        collection_.Files().DeleteFile(file);
-        return http_.Body;
+        return site_.Reply();
     }
 
     const Collection& collection_;
@@ -227,6 +222,18 @@ class ProgramSide {
         return list;
     }();
     zvr::THttpClient http_{loop_};
+    zvr::platform::SystemClock clock_;
+    zvr::TSiteClient site_{zvr::TSiteClientParts{
+        collection_.Files(),
+        clock_,
+        loop_,
+        http_,
+        [] { return zvr::kSiteRequestTimeOut; },
+        [](const std::string&) {},
+        [] { return std::unique_ptr<zvr::TPostingProgress>(); },
+        [] { return zvr::TSitePageFields{}; },
+        [](const std::string&) {},
+    }};
 };
 
 // --- The least work -----------------------------------------------------------------------------------
