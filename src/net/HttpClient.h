@@ -111,6 +111,9 @@ class THttpClient : public TSockClient {
     void Request(THttpRequest kind, const std::string& url, const std::string& data);
     // Connect to the end of the body, then the status's own events.
     void RunPass();
+    // The reply's header lines as they came, into text; the status code, cookie and redirect are taken
+    // from them on the way.
+    void ReadHeaderLines(std::string& text);
     std::uint64_t SendDataSize() const;
 
     std::uint8_t requestKind_ = httpGet;

@@ -452,6 +452,26 @@ void TSockClient::SendBuffer(const char* bytes, int count) {
     }
 }
 
+std::string TSockClient::SendableText(const std::string& text) {
+    if (text.size() > kMaxText) {
+        throw ESockError("Text too long to send: " + std::to_string(text.size()) + " bytes");
+    }
+    return text.substr(0, ::strnlen(text.c_str(), text.size()));
+}
+
+void TSockClient::SendBytes(const std::string& bytes, bool notifyEachSend) {
+    {
+        TimerGuard timer(*this);
+        if (!cancelFlag_) {
+            SendAll(bytes.data(), bytes.size(), notifyEachSend);
+        }
+    }
+    if (cancelFlag_) {
+        cancelFlag_ = false;
+        throw EAbortError("Socket send aborted");
+    }
+}
+
 void TSockClient::Write(const std::string& text) {
     ReportStatus(8, "Write");
     if (text.size() > kMaxText) {

@@ -110,6 +110,14 @@ class TSockClient {
 
     // Raises the error's message unless it is the expected one (or 10000 or below).
     void CheckSocketError(int error, int expected);
+    // text as Write sends it: at most 65,535 bytes (more is an error), cut at its first zero byte.
+    static std::string SendableText(const std::string& text);
+    // Sends bytes as they are in as few sends as the socket takes, waiting for room while serving the
+    // loop; with notifyEachSend, OnPacketSent and a loop pass follow every send. Cancel ends it with
+    // EAbortError, as with SendBuffer. Reports only the time-out's status texts: the caller names the
+    // step.
+    void SendBytes(const std::string& bytes, bool notifyEachSend);
+    void SetBytesSent(long long count) { bytesSent_ = count; }
     bool DataAvailable();
     void CloseSocket();
     void ResolveHost();
