@@ -294,15 +294,25 @@ void THttpClient::ParseUrl() {
     requestPath_ = path;
 }
 
-std::uint64_t THttpClient::SendDataSize() const {
+namespace {
+
+std::string FileBytes(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+    }
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// The file is read once for its size and its sending, so the two always agree.
+std::uint64_t THttpClient::SendDataSize() {
     if (!OutputFileMode) {
         return sendData_.size();
     }
-    std::ifstream file(sendData_, std::ios::binary | std::ios::ate);
-    if (!file) {
-        throw std::runtime_error("Cannot open file \"" + sendData_ + "\"");
-    }
-    return static_cast<std::uint64_t>(file.tellg());
+    fileBody_ = FileBytes(sendData_);
+    return fileBody_.size();
 }
 
 void THttpClient::BuildRequestHeader() {
@@ -325,18 +335,6 @@ void THttpClient::BuildRequestHeader() {
         headerLines_.Add("Content-Length: " + std::to_string(SendDataSize()));
     }
 }
-
-namespace {
-
-std::string FileBytes(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) {
-        throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-    }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 // The header, the blank line and the body leave in one send: written one by one, each part after the
 // first would go out in a packet of its own.
@@ -368,9 +366,12 @@ void THttpClient::SendRequest() {
     const bool withFile = requestKind_ == httpPost && OutputFileMode;
     std::size_t bodySize = 0;
     if (requestKind_ == httpPost) {
-        const std::string body = withFile ? FileBytes(sendData_) : SendableText(sendData_);
-        bodySize = body.size();
-        request += body;
+        if (withFile) {
+            bodySize = fileBody_.size();
+            request += fileBody_;
+        } else {
+            request += SendableText(sendData_);
+        }
     }
     SendBytes(request, withFile);
     if (withFile) {

@@ -175,6 +175,8 @@ class TSockClient {
     // The peer's close has been handled once for this connection.
     bool closeNotified_ = false;
     bool destroying_ = false;
+    // The socket is one made to stand in for a closed one and has not been used since.
+    bool fresh_ = false;
 
     std::uint32_t remoteAddress_ = 0;
     int lastError_ = 0;
