@@ -95,14 +95,17 @@ TTrackRec TTrackRebuild::AddTrack(const TTrackPlaces& places, const std::string&
     const std::string path = places.TypeFolder() + "\\" + fileName;
     TTrackRec rec{};
     SetTrackFile(rec, fileName.substr(0, fileName.size() - std::min(fileName.size(), kExtensionLength)));
-    rec.TrackDate = parts_.Files.FileAge(path).value_or(0);
     rec.TrackCode = -1;
 
     progress.SetTitle("Adding track " + GetTrackFile(rec) + " (" + std::to_string(added + 1) + ") ...");
     progress.SetDetail("Retrieving Track Code");
     parts_.ProcessMessages();
-    rec.TrackSize = FileSizeOf(parts_.Files, path);
-    rec.TrackCrc = FileCrc32(parts_.Files, path, parts_.ShowStatus);
+    // One opening for the date, the size and the checksum. A file gone since the listing fails here, as
+    // taking its size would.
+    platform::FileReader file = parts_.Files.OpenRead(path);
+    rec.TrackDate = file.LastWriteTime();
+    rec.TrackSize = FileSizeOf(file, path);
+    rec.TrackCrc = FileCrc32(file);
     rec.TrackStatus = tsInstalled;
 
     progress.SetDetail("Checking with server");

@@ -279,6 +279,12 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
 
 namespace {
 constexpr const char* kStagingMark = ".zvr";
+
+// Seeded once per thread: reading the system's random source for every staging name costs more than the name.
+std::uint32_t StagingNumber() {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return static_cast<std::uint32_t>(generator());
+}
 } // namespace
 
 std::size_t FileSystem::RemoveStaleStaging(const std::string& path) const {
@@ -342,12 +348,11 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
         ThrowWrite(path, "the folder is read-only");
     }
 
-    std::random_device random;
     fs::path staging;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%s%08x", kStagingMark, static_cast<unsigned>(random()));
+        std::snprintf(suffix, sizeof suffix, "%s%08x", kStagingMark, static_cast<unsigned>(StagingNumber()));
         staging = folder / ("." + host.filename().string() + suffix);
         fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {

@@ -122,8 +122,19 @@ fs::path PathMap::ToHost(const std::string& path) const {
         absolute = false;
     }
 
+    const std::vector<std::string> parts = SplitComponents(path, start, absolute);
+    // A path that exists as written needs one look-up: every folder on its way then exists as written too,
+    // and is what the case-blind walk below would take.
+    fs::path asWritten = current;
+    for (const std::string& part : parts) {
+        asWritten /= AnsiToUtf8(part);
+    }
+    if (!parts.empty() && EntryExists(asWritten)) {
+        return asWritten;
+    }
+
     bool resolving = true;
-    for (const std::string& part : SplitComponents(path, start, absolute)) {
+    for (const std::string& part : parts) {
         fs::path exact = AnsiToUtf8(part);
         if (resolving && part != ".." && !EntryExists(current / exact)) {
             if (auto found = FindWithoutCase(current, part)) {
