@@ -259,7 +259,43 @@ int Compare(const std::string& a, const std::string& b, bool withCase) {
     return CompareSpecials(a, b);
 }
 
+// Appends a weight so that byte order is weight order, 0 staying free for the end of a stage.
+void AppendWeight(std::string& key, std::uint32_t weight, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        key.push_back(static_cast<char>((weight >> shift) & 0xFF));
+    }
+}
+
 } // namespace
+
+std::string TextLocaleSortKey(const std::string& text) {
+    std::string key;
+    key.reserve(text.size() * 5 + 8);
+    // Stage 1, then stage 2; a text whose stage ends first is the smaller one, as a 0 end mark sorts
+    // before any weight moved up by one.
+    for (int stage = 0; stage < 2; ++stage) {
+        Elements elements(text);
+        while (const Element* e = elements.Next()) {
+            if (stage == 0) {
+                AppendWeight(key, e->primary + 1u, 2);
+            } else {
+                AppendWeight(key, e->secondary + 1u, 1);
+            }
+        }
+        AppendWeight(key, 0, stage == 0 ? 2 : 1);
+    }
+    // Stage 4: the special characters as (position, weight) pairs in order.
+    const auto& weights = Weights();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const CharWeight& w = weights[static_cast<unsigned char>(text[at])];
+        if (w.kind == Kind::Special) {
+            AppendWeight(key, static_cast<std::uint32_t>(at + 1), 4);
+            AppendWeight(key, w.special + 1u, 2);
+        }
+    }
+    AppendWeight(key, 0, 6);
+    return key;
+}
 
 std::string UpperCaseAscii(std::string text) {
     for (char& c : text) {

@@ -33,4 +33,9 @@ int CompareWordSort(const std::string& a, const std::string& b);
 // locale-aware comparison that file listings are sorted by.
 int CompareTextLocale(const std::string& a, const std::string& b);
 
+// A key whose byte order (std::string's <) is CompareTextLocale's order, equal keys for texts it finds
+// equal: sorting many texts by their keys compares each text's characters once. Texts are taken to be
+// shorter than 4 GiB.
+std::string TextLocaleSortKey(const std::string& text);
+
 } // namespace zvr::platform

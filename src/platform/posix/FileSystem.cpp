@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -155,22 +156,37 @@ std::vector<std::string> FileSystem::ListEntries(const std::string& mask) const 
 std::vector<std::string> FileSystem::ListFiles(const std::string& mask) const {
     Mask m = SplitMask(mask);
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(m.folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) {
+    DIR* dir = ::opendir(m.folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    // The entry's type from the listing itself; only a link, or a file system that does not say, costs a
+    // look at the file (which a link's target decides, as for any path through it).
+    while (const dirent* item = ::readdir(dir)) {
+        bool regular = item->d_type == DT_REG;
+        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = ::fstatat(::dirfd(dir), item->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular) {
             continue;
         }
-        auto name = Utf8ToAnsiExact(it->path().filename().string());
+        auto name = Utf8ToAnsiExact(item->d_name);
         if (name && MatchesMask(m.pattern, *name)) {
-            names.push_back(*name);
+            names.push_back(std::move(*name));
         }
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        int order = CompareTextLocale(a, b);
-        return order != 0 ? order < 0 : a < b;
-    });
+    ::closedir(dir);
+    // The locale's order, names it finds equal in byte order; each name's key is made once.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) {
+        keyed.emplace_back(TextLocaleSortKey(name), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        names[i] = std::move(keyed[i].second);
+    }
     return names;
 }
 
