@@ -20,8 +20,8 @@ class TempFileGuard {
         : files_(files), path_(std::move(path)) {}
     ~TempFileGuard() {
         try {
-            if (files_.FileExists(path_)) {
-                files_.SetArchiveOnly(path_);
+            // Taking the read-only mark off finds out whether the file is still there.
+            if (files_.SetArchiveOnly(path_)) {
                 files_.DeleteFile(path_);
             }
         } catch (...) {

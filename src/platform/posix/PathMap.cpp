@@ -132,6 +132,14 @@ fs::path PathMap::ToHost(const std::string& path) const {
     if (!parts.empty() && EntryExists(asWritten)) {
         return asWritten;
     }
+    // A name not there yet in a folder that is: only that folder is searched for another case of it.
+    const fs::path folder = parts.size() == 1 ? current : asWritten.parent_path();
+    if (!parts.empty() && parts.back() != ".." && (parts.size() == 1 || EntryExists(folder))) {
+        if (auto found = FindWithoutCase(folder, parts.back())) {
+            return folder / *found;
+        }
+        return asWritten;
+    }
 
     bool resolving = true;
     for (const std::string& part : parts) {

@@ -42,7 +42,10 @@ std::string GetTempPath() {
 }
 
 std::string GetTempFileName(const FileSystem& files, const std::string& dir, const std::string& prefix) {
-    if (!files.DirectoryExists(dir) || files.IsReadOnly(dir)) {
+    // A folder, and not a read-only one: one look at it.
+    struct stat folderStat {};
+    if (::stat(files.HostPath(dir).c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode) ||
+        (folderStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         return {};
     }
     std::string folder = dir;
