@@ -297,6 +297,19 @@ std::string TextLocaleSortKey(const std::string& text) {
     return key;
 }
 
+void SortFileNames(std::vector<std::string>& names) {
+    // Each name's key is made once, rather than the names compared stage by stage at every step.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) {
+        keyed.emplace_back(TextLocaleSortKey(name), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        names[i] = std::move(keyed[i].second);
+    }
+}
+
 std::string UpperCaseAscii(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zvr::platform {
 
@@ -37,5 +38,8 @@ int CompareTextLocale(const std::string& a, const std::string& b);
 // equal: sorting many texts by their keys compares each text's characters once. Texts are taken to be
 // shorter than 4 GiB.
 std::string TextLocaleSortKey(const std::string& text);
+
+// The order file listings come in: CompareTextLocale's, names it finds equal in byte order.
+void SortFileNames(std::vector<std::string>& names);
 
 } // namespace zvr::platform

@@ -177,16 +177,7 @@ std::vector<std::string> FileSystem::ListFiles(const std::string& mask) const {
         }
     }
     ::closedir(dir);
-    // The locale's order, names it finds equal in byte order; each name's key is made once.
-    std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (std::string& name : names) {
-        keyed.emplace_back(TextLocaleSortKey(name), std::move(name));
-    }
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        names[i] = std::move(keyed[i].second);
-    }
+    SortFileNames(names);
     return names;
 }
 
