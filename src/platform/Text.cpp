@@ -260,7 +260,7 @@ int Compare(const std::string& a, const std::string& b, bool withCase) {
 }
 
 // Appends a weight so that byte order is weight order, 0 staying free for the end of a stage.
-void AppendWeight(std::string& key, std::uint32_t weight, int bytes) {
+void AppendWeight(std::string& key, std::uint64_t weight, int bytes) {
     for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
         key.push_back(static_cast<char>((weight >> shift) & 0xFF));
     }
