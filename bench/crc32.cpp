@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
         const double a = reporter.medians[ours];
         const double b = reporter.medians[zlib];
         if (a > 0 && b > 0) {
-            std::printf("%s: ours %.2f GB/s, zlib %.2f GB/s, ours / zlib %.2f\n", what, a / 1e9, b / 1e9, a / b);
+            std::printf("%s: ours %.2f GB/s, zlib %.2f GB/s, ours / zlib %.2f\n", what, a / 1e9, b / 1e9,
+                        a / b);
         }
     };
     ratio("16 MiB buffer", "BM_Crc32Ours", "BM_Crc32Zlib");

@@ -374,6 +374,8 @@ void THttpClient::SendRequest() {
         }
     }
     SendBytes(request, withFile);
+    // A redirect's pass reads the file again.
+    std::string().swap(fileBody_);
     if (withFile) {
         // What the body's file gave, as when the file was sent on its own.
         SetBytesSent(static_cast<long long>(bodySize));

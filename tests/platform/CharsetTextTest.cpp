@@ -104,15 +104,17 @@ TEST(Text, LocaleComparisonIgnoresOnlyCase) {
 // from letters of both cases, accented letters, ligatures, digits, hyphens, apostrophes, punctuation,
 // ignored control characters and the soft hyphen, of lengths that make prefixes and equal stages common.
 TEST(Text, LocaleSortKeyOrdersAsTheComparison) {
-    const std::string alphabet = std::string("aAbBeEzZ09-'.!_ \xE9\xC9\xE6\xC6\xDF\xB2\xFE\xB5\x01\xAD\x96\x97") +
-                                 std::string(1, '\0');
+    const std::string alphabet =
+        std::string("aAbBeEzZ09-'.!_ \xE9\xC9\xE6\xC6\xDF\xB2\xFE\xB5\x01\xAD\x96\x97") +
+        std::string(1, '\0');
     std::uint32_t state = 13;
     auto next = [&] {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     };
-    std::vector<std::string> texts = {"", "coop", "co-op", "CO-OP", "co'op", "stem.htm", "stem-46001.5.htm",
-                                      "Track.ENV", "TRACK.env", "\xC9t\xE9", "\xE9T\xC9", "e", "\xE9"};
+    std::vector<std::string> texts = {
+        "",          "coop",      "co-op",     "CO-OP",     "co'op", "stem.htm", "stem-46001.5.htm",
+        "Track.ENV", "TRACK.env", "\xC9t\xE9", "\xE9T\xC9", "e",     "\xE9"};
     for (int i = 0; i < 600; ++i) {
         std::string text;
         const std::size_t length = next() % 6;

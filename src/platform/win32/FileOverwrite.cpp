@@ -54,8 +54,8 @@ bool FileOverwrite::Close() {
     // Cutting to the same length gives nothing back, so a header of unchanged size costs no freed blocks.
     LARGE_INTEGER end{};
     end.QuadPart = written_;
-    bool ok = !failed_ && SetFilePointerEx(HandleOf(fd_), end, nullptr, FILE_BEGIN) &&
-              SetEndOfFile(HandleOf(fd_));
+    bool ok =
+        !failed_ && SetFilePointerEx(HandleOf(fd_), end, nullptr, FILE_BEGIN) && SetEndOfFile(HandleOf(fd_));
     ok = CloseHandle(HandleOf(fd_)) && ok;
     fd_ = -1;
     return ok;
