@@ -20,8 +20,8 @@ class TempFileGuard {
         : files_(files), path_(std::move(path)) {}
     ~TempFileGuard() {
         try {
-            // Taking the read-only mark off finds out whether the file is still there.
-            if (files_.SetArchiveOnly(path_)) {
+            // The read-only mark, which keeps a file from being deleted, is taken off only when it is there.
+            if (!files_.DeleteFile(path_) && files_.SetArchiveOnly(path_)) {
                 files_.DeleteFile(path_);
             }
         } catch (...) {

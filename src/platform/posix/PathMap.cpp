@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 
 #include <cstdlib>
+#include <dirent.h>
 #include <optional>
 #include <pwd.h>
 #include <system_error>
@@ -51,16 +52,22 @@ bool EntryExists(const fs::path& p) {
 // The name of an entry of dir that equals name without regard to case.
 std::optional<fs::path> FindWithoutCase(const fs::path& dir, const std::string& ansiName) {
     const std::string wanted = UpperCaseAnsi(ansiName);
-    std::error_code ec;
-    fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+    DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
     std::optional<std::string> best;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string hostName = it->path().filename().string();
+    while (const dirent* item = ::readdir(listing)) {
+        std::string hostName = item->d_name;
+        if (hostName == "." || hostName == "..") {
+            continue;
+        }
         auto ansi = Utf8ToAnsiExact(hostName);
         if (ansi && UpperCaseAnsi(*ansi) == wanted && (!best || hostName < *best)) {
             best = hostName;
         }
     }
+    ::closedir(listing);
     if (!best) {
         return std::nullopt;
     }
