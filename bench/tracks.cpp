@@ -378,7 +378,7 @@ void Report(const char* what, double ours, double bound, double target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     curl_global_init(CURL_GLOBAL_DEFAULT);
     {
         Collection collection;

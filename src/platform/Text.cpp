@@ -297,7 +297,28 @@ std::string TextLocaleSortKey(const std::string& text) {
     return key;
 }
 
+namespace {
+
+// Names made only of dots, digits and letters of one case: each of these characters weighs more than every
+// one below it in code order and nothing else in the name counts, so the locale's order is byte order.
+bool ByteOrderIsLocaleOrder(const std::vector<std::string>& names) {
+    auto onlyFrom = [&](char first, char last) {
+        return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+            return std::all_of(name.begin(), name.end(), [&](char c) {
+                return c == '.' || (c >= '0' && c <= '9') || (c >= first && c <= last);
+            });
+        });
+    };
+    return onlyFrom('A', 'Z') || onlyFrom('a', 'z');
+}
+
+} // namespace
+
 void SortFileNames(std::vector<std::string>& names) {
+    if (ByteOrderIsLocaleOrder(names)) {
+        std::sort(names.begin(), names.end());
+        return;
+    }
     // Each name's key is made once, rather than the names compared stage by stage at every step.
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(names.size());

@@ -134,6 +134,40 @@ TEST(Text, LocaleSortKeyOrdersAsTheComparison) {
     }
 }
 
+// File listings come sorted by the locale's order, names it finds equal in byte order, whatever the names
+// are made of (the common upper-case track names included).
+TEST(Text, SortFileNamesGivesTheLocalesOrderThenByteOrder) {
+    std::uint32_t state = 7;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const std::string& alphabet :
+         {std::string("AZ09.M"), std::string("az09.m"), std::string("AaZz09.-_'\xE9")}) {
+        SCOPED_TRACE(alphabet);
+        std::vector<std::string> names;
+        for (int i = 0; i < 300; ++i) {
+            std::string name;
+            for (std::size_t j = 0, length = next() % 5; j < length; ++j) {
+                name += alphabet[next() % alphabet.size()];
+            }
+            names.push_back(name);
+        }
+        std::vector<std::string> expected = names;
+        std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+            const int order = CompareTextLocale(a, b);
+            return order != 0 ? order < 0 : a < b;
+        });
+        SortFileNames(names);
+        EXPECT_EQ(names, expected);
+    }
+    // Each character of the plain names weighs more than those below it in code order.
+    const std::string plain = ".0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t i = 1; i < plain.size(); ++i) {
+        EXPECT_LT(CompareTextLocale(plain.substr(i - 1, 1), plain.substr(i, 1)), 0) << plain[i];
+    }
+}
+
 TEST(Wildcard, WindowsMaskSemantics) {
     struct Case {
         const char* mask;
