@@ -1,11 +1,16 @@
-// CRC-32 of a 16 MiB buffer: the program's register update beside zlib's.
+// CRC-32 of a 16 MiB buffer: the program's register update beside zlib's. The repetitions of all four take
+// turns, so other work on the machine weighs on each alike; the medians of their speeds (per CPU second)
+// and the ratios of ours to zlib's are printed at the end.
 #include "platform/Crc32.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,11 +74,48 @@ void BM_Crc32ZlibFileBlocks(benchmark::State& state) {
                             static_cast<std::int64_t>(buffer.size() / kBlock * kBlock));
 }
 
+// Keeps each benchmark's median speed for the ratios printed after the table.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median") {
+                const auto bytes = run.counters.find("bytes_per_second");
+                if (bytes != run.counters.end()) {
+                    medians[run.run_name.function_name] = bytes->second.value;
+                }
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
 } // namespace
 
-BENCHMARK(BM_Crc32OursFileBlocks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Crc32ZlibFileBlocks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Crc32Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Crc32Zlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crc32OursFileBlocks)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Crc32ZlibFileBlocks)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Crc32Ours)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Crc32Zlib)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* what, const std::string& ours, const std::string& zlib) {
+        const double a = reporter.medians[ours];
+        const double b = reporter.medians[zlib];
+        if (a > 0 && b > 0) {
+            std::printf("%s: ours %.2f GB/s, zlib %.2f GB/s, ours / zlib %.2f\n", what, a / 1e9, b / 1e9,
+                        a / b);
+        }
+    };
+    ratio("16 MiB buffer", "BM_Crc32Ours", "BM_Crc32Zlib");
+    ratio("32,000-byte blocks", "BM_Crc32OursFileBlocks", "BM_Crc32ZlibFileBlocks");
+    benchmark::Shutdown();
+    return 0;
+}

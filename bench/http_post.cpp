@@ -1,8 +1,9 @@
 // One site query on loopback: a 1 KB request body posted from a file, a
 // 30 KB reply read to the close. THttpClient beside libcurl in the same
 // process doing the same request in the same run, both over a new HTTP/1.0
-// connection per request. Each benchmark reports its median over the
-// repetitions, and the ratio of the medians is printed at the end.
+// connection per request. The repetitions of the two take turns; each
+// reports its median over them, and the ratio of the medians is printed at
+// the end.
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -12,6 +13,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <iterator>
@@ -137,19 +139,24 @@ class MedianReporter : public benchmark::ConsoleReporter {
 BENCHMARK(BM_THttpClientPost)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(12)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LibcurlPost)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(12)
     ->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
+    // The two sides' repetitions take turns, so a machine busy with other work slows both alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.medians["BM_THttpClientPost"];

@@ -7,7 +7,7 @@
 //                           request each with libcurl (HTTP/1.0, a new connection per request);
 //   list load               reading the database and filling the sorted track list (no lower bound:
 //                           the target is an absolute one).
-// Prints each median and the ratio.
+// The two sides of a case take turns run by run. Prints each median and the ratio.
 #include "tracks/TrackWaitDialog.h"
 #include "league-site/LeagueSchema.h"
 #include "league-site/LeagueSite.h"
@@ -15,9 +15,9 @@
 #include "league-site/SitePaths.h"
 #include "league-site/SqliteDb.h"
 #include "net/HttpClient.h"
+#include "net/SiteClient.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
-#include "platform/TempFiles.h"
 #include "tracks/TrackDatabase.h"
 #include "tracks/TrackInfoLookup.h"
 #include "tracks/TrackList.h"
@@ -45,6 +45,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,7 +169,8 @@ class Collection {
 // --- The program's side -------------------------------------------------------------------------------
 
 // The rebuild as the Rebuild button runs it: the waiting dialog on the desktop, the loop served between
-// files, every look-up a POST of the query's body from a temporary file on a new connection.
+// files, every look-up sent by the program's site client (the query's body posted from a temporary file,
+// on a new connection, bounded by the site request's time-out).
 class ProgramSide {
   public:
     explicit ProgramSide(const Collection& collection) : collection_(collection) {}
@@ -202,18 +204,12 @@ class ProgramSide {
     }
 
   private:
+    // TTrackManager::SiteRequest: the site client's one request at a time.
     std::optional<std::string> Send(const std::string& query) {
-        const std::string file =
-            zvr::platform::GetTempFileName(collection_.Files(), zvr::platform::GetTempPath(), "ZVR");
-        const std::size_t mark = query.find('?');
-        {
-            std::ofstream out(collection_.Files().HostPath(file), std::ios::binary | std::ios::trunc);
-            out << query.substr(mark + 1);
+        if (!site_.Send(query)) {
+            return std::nullopt;
         }
-        http_.OutputFileMode = true;
-        http_.Post(query.substr(0, mark), collection_.Files().HostPath(file).string());
-        collection_.Files().DeleteFile(file);
-        return http_.Body;
+        return site_.Reply();
     }
 
     const Collection& collection_;
@@ -227,6 +223,18 @@ class ProgramSide {
         return list;
     }();
     zvr::THttpClient http_{loop_};
+    zvr::platform::SystemClock clock_;
+    zvr::TSiteClient site_{zvr::TSiteClientParts{
+        collection_.Files(),
+        clock_,
+        loop_,
+        http_,
+        [] { return zvr::kSiteRequestTimeOut; },
+        [](const std::string&) {},
+        [] { return std::unique_ptr<zvr::TPostingProgress>(); },
+        [] { return zvr::TSitePageFields{}; },
+        [](const std::string&) {},
+    }};
 };
 
 // --- The least work -----------------------------------------------------------------------------------
@@ -319,16 +327,47 @@ class LeastWork {
 
 // --- Timing -------------------------------------------------------------------------------------------
 
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& prepare, const std::function<void()>& work) {
+    prepare();
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The medians of both sides, their runs taking turns (which one goes first alternating too), so that a
+// machine busy with other work slows both alike. check looks at what our run left, outside the timing.
+std::pair<double, double> MedianPairMs(int runs, const std::function<void()>& prepare,
+                                       const std::function<void()>& ours, const std::function<void()>& check,
+                                       const std::function<void()>& bound) {
+    std::vector<double> oursTimes;
+    std::vector<double> boundTimes;
+    auto runOurs = [&] {
+        oursTimes.push_back(TimeMs(prepare, ours));
+        check();
+    };
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2 == 0) {
+            runOurs();
+            boundTimes.push_back(TimeMs(prepare, bound));
+        } else {
+            boundTimes.push_back(TimeMs(prepare, bound));
+            runOurs();
+        }
+    }
+    return {Median(oursTimes), Median(boundTimes)};
+}
+
 double MedianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        times.push_back(TimeMs(prepare, work));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
 }
 
 void Report(const char* what, double ours, double bound, double target) {
@@ -339,7 +378,7 @@ void Report(const char* what, double ours, double bound, double target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     curl_global_init(CURL_GLOBAL_DEFAULT);
     {
         Collection collection;
@@ -347,23 +386,29 @@ int main(int argc, char** argv) {
         LeastWork least(collection);
         std::printf("%d track files of %zu bytes, %d runs each, medians\n", kTracks, kTrackBytes, runs);
 
-        const double nothingNew = MedianMs(runs, [&] { collection.StoreAll(); }, [&] {
-            if (program.Rebuild() != 0) {
-                throw std::runtime_error("a rebuild with nothing new added tracks");
-            }
-        });
-        const double nothingNewBound = MedianMs(runs, [&] { collection.StoreAll(); }, [&] { least.NothingNew(); });
-        if (ReadAll(collection.Database()) != collection.AllBytes()) {
-            throw std::runtime_error("the rebuild changed a database it had nothing to add to");
-        }
+        const auto [nothingNew, nothingNewBound] = MedianPairMs(
+            runs, [&] { collection.StoreAll(); },
+            [&] {
+                if (program.Rebuild() != 0) {
+                    throw std::runtime_error("a rebuild with nothing new added tracks");
+                }
+            },
+            [&] {
+                if (ReadAll(collection.Database()) != collection.AllBytes()) {
+                    throw std::runtime_error("the rebuild changed a database it had nothing to add to");
+                }
+            },
+            [&] { least.NothingNew(); });
         Report("rebuild, 10,000 stored", nothingNew, nothingNewBound, 3.0);
 
-        const double withNew = MedianMs(runs, [&] { collection.StoreOlder(); }, [&] {
-            if (program.Rebuild() != kNew) {
-                throw std::runtime_error("the rebuild did not add the new tracks");
-            }
-        });
-        const double withNewBound = MedianMs(runs, [&] { collection.StoreOlder(); }, [&] { least.WithNew(); });
+        const auto [withNew, withNewBound] = MedianPairMs(
+            runs, [&] { collection.StoreOlder(); },
+            [&] {
+                if (program.Rebuild() != kNew) {
+                    throw std::runtime_error("the rebuild did not add the new tracks");
+                }
+            },
+            [] {}, [&] { least.WithNew(); });
         Report("rebuild, 9,500 stored + 500 new", withNew, withNewBound, 1.5);
 
         collection.StoreAll();

@@ -34,6 +34,10 @@ std::uint32_t FileCrc32(const platform::FileSystem& fs, const std::string& path,
         return kNoChecksum;
     }
     platform::FileReader file = fs.OpenRead(path);
+    return FileCrc32(file);
+}
+
+std::uint32_t FileCrc32(platform::FileReader& file) {
     if (file.Size() <= 0) {
         return kNoChecksum;
     }
@@ -46,7 +50,11 @@ std::uint32_t FileCrc32(const platform::FileSystem& fs, const std::string& path,
 }
 
 std::int32_t FileSizeOf(const platform::FileSystem& fs, const std::string& path) {
-    const std::int64_t size = fs.OpenRead(path).Size();
+    return FileSizeOf(fs.OpenRead(path), path);
+}
+
+std::int32_t FileSizeOf(const platform::FileReader& file, const std::string& path) {
+    const std::int64_t size = file.Size();
     // Wrapping into a negative or small size would pass for another file.
     if (size > std::numeric_limits<std::int32_t>::max()) {
         throw platform::EFileError("File \"" + path + "\" is too large: " + std::to_string(size) + " bytes");

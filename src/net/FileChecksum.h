@@ -7,8 +7,9 @@
 #include <string>
 
 namespace zvr::platform {
+class FileReader;
 class FileSystem;
-}
+} // namespace zvr::platform
 
 namespace zvr {
 
@@ -25,5 +26,10 @@ std::uint32_t FileCrc32(const platform::FileSystem& fs, const std::string& path,
 // The size taken from the open file. Raises platform::EFileError when it
 // cannot be opened, and for a size beyond what the 32-bit result can hold.
 std::int32_t FileSizeOf(const platform::FileSystem& fs, const std::string& path);
+
+// The same two for a file already open (path names it in the error), read from where it stands: one opening
+// serves a file's date, size and checksum.
+std::uint32_t FileCrc32(platform::FileReader& file);
+std::int32_t FileSizeOf(const platform::FileReader& file, const std::string& path);
 
 } // namespace zvr

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "net/UrlCodec.h"
@@ -293,15 +294,25 @@ void THttpClient::ParseUrl() {
     requestPath_ = path;
 }
 
-std::uint64_t THttpClient::SendDataSize() const {
+namespace {
+
+std::string FileBytes(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("Cannot open file \"" + fileName + "\"");
+    }
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// The file is read once for its size and its sending, so the two always agree.
+std::uint64_t THttpClient::SendDataSize() {
     if (!OutputFileMode) {
         return sendData_.size();
     }
-    std::ifstream file(sendData_, std::ios::binary | std::ios::ate);
-    if (!file) {
-        throw std::runtime_error("Cannot open file \"" + sendData_ + "\"");
-    }
-    return static_cast<std::uint64_t>(file.tellg());
+    fileBody_ = FileBytes(sendData_);
+    return fileBody_.size();
 }
 
 void THttpClient::BuildRequestHeader() {
@@ -325,15 +336,49 @@ void THttpClient::BuildRequestHeader() {
     }
 }
 
+// The header, the blank line and the body leave in one send: written one by one, each part after the
+// first would go out in a packet of its own.
 void THttpClient::SendRequest() {
-    Write(headerLines_.Text());
-    Writeln("");
+    // The status texts are those of the parts written one by one.
+    auto reportWrite = [this] {
+        ReportStatus(8, "Write");
+        ReportStatus(4, "Sending Buffer");
+    };
+    auto reportPart = [&] {
+        reportWrite();
+        ReportStatus(8, "Timer On");
+        ReportStatus(8, "Timer Off");
+    };
+    reportPart();
+    ReportStatus(8, "Writeln");
     if (requestKind_ == httpPost) {
+        reportPart();
         if (OutputFileMode) {
-            SendFile(sendData_);
+            ReportStatus(8, "SendFile");
         } else {
-            Write(sendData_);
+            reportWrite();
         }
+    } else {
+        reportWrite();
+    }
+    std::string request = SendableText(headerLines_.Text());
+    request += "\r\n";
+    const bool withFile = requestKind_ == httpPost && OutputFileMode;
+    std::size_t bodySize = 0;
+    if (requestKind_ == httpPost) {
+        if (withFile) {
+            bodySize = fileBody_.size();
+            request += fileBody_;
+        } else {
+            request += SendableText(sendData_);
+        }
+    }
+    SendBytes(request, withFile);
+    // A redirect's pass reads the file again.
+    std::string().swap(fileBody_);
+    if (withFile) {
+        // What the body's file gave, as when the file was sent on its own.
+        SetBytesSent(static_cast<long long>(bodySize));
     }
 }
 
@@ -347,19 +392,31 @@ void THttpClient::ReadReplyHeader() {
     } else {
         Header.clear();
     }
-    auto store = [&](const std::string& line) {
+    // The header file gets the lines in one write when the header has ended, or when reading it failed.
+    std::string text;
+    try {
+        ReadHeaderLines(text);
+    } catch (...) {
         if (OutputFileMode) {
-            headerFile.Write(line.data(), line.size());
+            headerFile.Write(text.data(), text.size());
         } else {
-            Header += line;
+            Header = std::move(text);
         }
-    };
+        throw;
+    }
+    if (OutputFileMode) {
+        headerFile.Write(text.data(), text.size());
+    } else {
+        Header = std::move(text);
+    }
+}
 
+void THttpClient::ReadHeaderLines(std::string& text) {
     std::string line = ReadLn();
     if (!line.empty()) {
         SetStatusCode(StatusFromLine(line));
     }
-    store(line);
+    text += line;
     // An empty status line means the peer closed at once: nothing follows.
     while (!line.empty()) {
         line = ReadLn();
@@ -371,7 +428,7 @@ void THttpClient::ReadReplyHeader() {
         } else if (name == "LOCATION:") {
             redirectLocation_ = ValueAfter(line, name.size() + 1);
         }
-        store(line);
+        text += line;
         if (line == "\n" || line == "\r\n") {
             break;
         }
@@ -379,7 +436,7 @@ void THttpClient::ReadReplyHeader() {
         // looked at, the rest is kept with the header as it came.
         while (line.size() == kTransferSize && line.back() != '\n') {
             line = ReadLn();
-            store(line);
+            text += line;
         }
     }
 }

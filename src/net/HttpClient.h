@@ -111,12 +111,17 @@ class THttpClient : public TSockClient {
     void Request(THttpRequest kind, const std::string& url, const std::string& data);
     // Connect to the end of the body, then the status's own events.
     void RunPass();
-    std::uint64_t SendDataSize() const;
+    // The reply's header lines as they came, into text; the status code, cookie and redirect are taken
+    // from them on the way.
+    void ReadHeaderLines(std::string& text);
+    std::uint64_t SendDataSize();
 
     std::uint8_t requestKind_ = httpGet;
     std::string requestUrl_;
     std::string requestPath_;
     std::string sendData_;
+    // With OutputFileMode, the bytes of the file named by sendData_ as the request header counted them.
+    std::string fileBody_;
     std::string redirectLocation_;
     std::string receivedCookie_;
     THeaderList headerLines_;

@@ -2,9 +2,9 @@
 
 #include "net/Base64.h"
 #include "net/SiteMessages.h"
+#include "platform/FileOverwrite.h"
 #include "platform/TempFiles.h"
 
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -20,8 +20,8 @@ class TempFileGuard {
         : files_(files), path_(std::move(path)) {}
     ~TempFileGuard() {
         try {
-            if (files_.FileExists(path_)) {
-                files_.SetArchiveOnly(path_);
+            // The read-only mark, which keeps a file from being deleted, is taken off only when it is there.
+            if (!files_.DeleteFile(path_) && files_.SetArchiveOnly(path_)) {
                 files_.DeleteFile(path_);
             }
         } catch (...) {
@@ -75,11 +75,13 @@ class BusyFlag {
     bool& flag_;
 };
 
+// The file was made empty a moment ago. Emptying it once more on opening would make the file system
+// write it out at the close, and deleting it after the request would then wait for the disk.
 void WriteRequestBody(const platform::FileSystem& files, const std::string& path, const std::string& body) {
-    std::ofstream out(files.HostPath(path), std::ios::binary | std::ios::trunc);
-    out.write(body.data(), static_cast<std::streamsize>(body.size()));
-    out.close();
-    if (!out) {
+    platform::FileOverwrite out;
+    const bool written =
+        out.Open(files.HostPath(path).string()) && out.Write(body.data(), body.size()) && out.Close();
+    if (!written) {
         throw std::runtime_error("Cannot write file \"" + path + "\"");
     }
 }

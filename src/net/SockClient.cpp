@@ -207,6 +207,12 @@ void TSockClient::CloseSocket() {
     if (!socket_) {
         return;
     }
+    if (fresh_) {
+        // Closing it would only make another just like it.
+        closeNotified_ = false;
+        FireNotify(OnDisconnect);
+        return;
+    }
     int error = socket_->Close();
     socket_.reset();
     if (error != 0) {
@@ -217,6 +223,7 @@ void TSockClient::CloseSocket() {
     if (!destroying_ && !socket_) {
         int ignored = 0;
         socket_ = platform::TcpSocket::Create(false, ignored);
+        fresh_ = socket_ != nullptr;
         closeNotified_ = false;
     }
 }
@@ -239,6 +246,7 @@ void TSockClient::ReplaceSocket() {
     socket_.reset();
     int ignored = 0;
     socket_ = platform::TcpSocket::Create(false, ignored);
+    fresh_ = socket_ != nullptr;
 }
 
 void TSockClient::EnsureSocket() {
@@ -248,6 +256,7 @@ void TSockClient::EnsureSocket() {
         if (!socket_) {
             CheckSocketError(error, 0);
         }
+        fresh_ = true;
         closeNotified_ = false;
     }
 }
@@ -342,6 +351,7 @@ void TSockClient::Connect() {
     eventSeen_ = false;
     noError_ = true;
     closeNotified_ = false;
+    fresh_ = false;
     int result = socket_->Connect(remoteAddress_, port);
     if (result != 0 && result != wsa::WouldBlock) {
         CheckSocketError(result, wsa::WouldBlock);
@@ -375,6 +385,7 @@ void TSockClient::Accept() {
         throw ESockError("Already connected");
     }
     EnsureSocket();
+    fresh_ = false;
     if (socket_->Listen(static_cast<std::uint16_t>(Port & 0xFFFF)) != 0) {
         ReplaceSocket();
         throw ESockError("Error creating Data Connection");
@@ -444,6 +455,26 @@ void TSockClient::SendBuffer(const char* bytes, int count) {
         if (!cancelFlag_) {
             std::size_t size = count > 0 ? static_cast<std::size_t>(count) : ::strnlen(bytes, kMaxText);
             SendAll(bytes, size, false);
+        }
+    }
+    if (cancelFlag_) {
+        cancelFlag_ = false;
+        throw EAbortError("Socket send aborted");
+    }
+}
+
+std::string TSockClient::SendableText(const std::string& text) {
+    if (text.size() > kMaxText) {
+        throw ESockError("Text too long to send: " + std::to_string(text.size()) + " bytes");
+    }
+    return text.substr(0, ::strnlen(text.c_str(), text.size()));
+}
+
+void TSockClient::SendBytes(const std::string& bytes, bool notifyEachSend) {
+    {
+        TimerGuard timer(*this);
+        if (!cancelFlag_) {
+            SendAll(bytes.data(), bytes.size(), notifyEachSend);
         }
     }
     if (cancelFlag_) {

@@ -110,6 +110,14 @@ class TSockClient {
 
     // Raises the error's message unless it is the expected one (or 10000 or below).
     void CheckSocketError(int error, int expected);
+    // text as Write sends it: at most 65,535 bytes (more is an error), cut at its first zero byte.
+    static std::string SendableText(const std::string& text);
+    // Sends bytes as they are in as few sends as the socket takes, waiting for room while serving the
+    // loop; with notifyEachSend, OnPacketSent and a loop pass follow every send. Cancel ends it with
+    // EAbortError, as with SendBuffer. Reports only the time-out's status texts: the caller names the
+    // step.
+    void SendBytes(const std::string& bytes, bool notifyEachSend);
+    void SetBytesSent(long long count) { bytesSent_ = count; }
     bool DataAvailable();
     void CloseSocket();
     void ResolveHost();
@@ -167,6 +175,8 @@ class TSockClient {
     // The peer's close has been handled once for this connection.
     bool closeNotified_ = false;
     bool destroying_ = false;
+    // The socket is one made to stand in for a closed one and has not been used since.
+    bool fresh_ = false;
 
     std::uint32_t remoteAddress_ = 0;
     int lastError_ = 0;

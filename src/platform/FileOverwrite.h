@@ -19,12 +19,15 @@ class FileOverwrite {
     // False when the file cannot be opened for writing.
     bool Open(const std::string& hostPath);
     bool IsOpen() const { return fd_ >= 0; }
-    void Write(const char* data, std::size_t size);
-    void Close();
+    // False once a write has failed; later writes are then skipped.
+    bool Write(const char* data, std::size_t size);
+    // False when a write, the cut or the close failed.
+    bool Close();
 
   private:
     int fd_ = -1;
     long long written_ = 0;
+    bool failed_ = false;
 };
 
 } // namespace zvr::platform

@@ -2,6 +2,7 @@
 
 #include "platform/Charset.h"
 #include "platform/Text.h"
+#include "platform/Wildcard.h"
 
 namespace zvr::platform {
 
@@ -24,6 +25,26 @@ const FolderIndex::Entry* FolderIndex::Find(const std::string& ansiName) const {
 bool FolderIndex::FileExists(const std::string& ansiName) const {
     const Entry* entry = Find(ansiName);
     return entry != nullptr && entry->isFile;
+}
+
+std::optional<double> FolderIndex::FileDate(const std::string& ansiName) const {
+    const Entry* entry = Find(ansiName);
+    return entry != nullptr && entry->isFile ? entry->age : std::nullopt;
+}
+
+std::vector<std::string> FolderIndex::ListFiles(const std::string& pattern) const {
+    std::vector<std::string> names;
+    for (const auto& [hostName, entry] : byHostName_) {
+        if (!entry.isFile) {
+            continue;
+        }
+        auto name = Utf8ToAnsiExact(hostName);
+        if (name && MatchesMask(pattern, *name)) {
+            names.push_back(std::move(*name));
+        }
+    }
+    SortFileNames(names);
+    return names;
 }
 
 std::optional<double> FolderIndex::FileAge(const std::string& ansiName) const {

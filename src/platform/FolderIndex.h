@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace zvr::platform {
 
@@ -23,6 +24,11 @@ class FolderIndex {
     // FileSystem::FileExists and FileAge for folder + "\" + name; name must be plain.
     bool FileExists(const std::string& ansiName) const;
     std::optional<double> FileAge(const std::string& ansiName) const;
+    // Both in one look-up: the last-write time when it is a file, nothing when it is none.
+    std::optional<double> FileDate(const std::string& ansiName) const;
+    // FileSystem::ListFiles(folder + "\" + pattern) from the listing: the files whose names match the
+    // pattern, in the locale's order.
+    std::vector<std::string> ListFiles(const std::string& pattern) const;
 
   private:
     struct Entry {

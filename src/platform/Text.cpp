@@ -259,7 +259,77 @@ int Compare(const std::string& a, const std::string& b, bool withCase) {
     return CompareSpecials(a, b);
 }
 
+// Appends a weight so that byte order is weight order, 0 staying free for the end of a stage.
+void AppendWeight(std::string& key, std::uint64_t weight, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        key.push_back(static_cast<char>((weight >> shift) & 0xFF));
+    }
+}
+
 } // namespace
+
+std::string TextLocaleSortKey(const std::string& text) {
+    std::string key;
+    key.reserve(text.size() * 5 + 8);
+    // Stage 1, then stage 2; a text whose stage ends first is the smaller one, as a 0 end mark sorts
+    // before any weight moved up by one.
+    for (int stage = 0; stage < 2; ++stage) {
+        Elements elements(text);
+        while (const Element* e = elements.Next()) {
+            if (stage == 0) {
+                AppendWeight(key, e->primary + 1u, 2);
+            } else {
+                AppendWeight(key, e->secondary + 1u, 1);
+            }
+        }
+        AppendWeight(key, 0, stage == 0 ? 2 : 1);
+    }
+    // Stage 4: the special characters as (position, weight) pairs in order.
+    const auto& weights = Weights();
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const CharWeight& w = weights[static_cast<unsigned char>(text[at])];
+        if (w.kind == Kind::Special) {
+            AppendWeight(key, static_cast<std::uint32_t>(at + 1), 4);
+            AppendWeight(key, w.special + 1u, 2);
+        }
+    }
+    AppendWeight(key, 0, 6);
+    return key;
+}
+
+namespace {
+
+// Names made only of dots, digits and letters of one case: each of these characters weighs more than every
+// one below it in code order and nothing else in the name counts, so the locale's order is byte order.
+bool ByteOrderIsLocaleOrder(const std::vector<std::string>& names) {
+    auto onlyFrom = [&](char first, char last) {
+        return std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+            return std::all_of(name.begin(), name.end(), [&](char c) {
+                return c == '.' || (c >= '0' && c <= '9') || (c >= first && c <= last);
+            });
+        });
+    };
+    return onlyFrom('A', 'Z') || onlyFrom('a', 'z');
+}
+
+} // namespace
+
+void SortFileNames(std::vector<std::string>& names) {
+    if (ByteOrderIsLocaleOrder(names)) {
+        std::sort(names.begin(), names.end());
+        return;
+    }
+    // Each name's key is made once, rather than the names compared stage by stage at every step.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) {
+        keyed.emplace_back(TextLocaleSortKey(name), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        names[i] = std::move(keyed[i].second);
+    }
+}
 
 std::string UpperCaseAscii(std::string text) {
     for (char& c : text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zvr::platform {
 
@@ -32,5 +33,13 @@ int CompareWordSort(const std::string& a, const std::string& b);
 // The same collation with stage 3 left out: the case-insensitive,
 // locale-aware comparison that file listings are sorted by.
 int CompareTextLocale(const std::string& a, const std::string& b);
+
+// A key whose byte order (std::string's <) is CompareTextLocale's order, equal keys for texts it finds
+// equal: sorting many texts by their keys compares each text's characters once. Texts are taken to be
+// shorter than 4 GiB.
+std::string TextLocaleSortKey(const std::string& text);
+
+// The order file listings come in: CompareTextLocale's, names it finds equal in byte order.
+void SortFileNames(std::vector<std::string>& names);
 
 } // namespace zvr::platform

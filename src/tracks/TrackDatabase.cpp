@@ -2,6 +2,10 @@
 
 #include "tracks/TrackError.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace zvr {
 
 TTrackDatabase::TTrackDatabase(const platform::FileSystem& files, std::string path)
@@ -14,15 +18,22 @@ std::vector<TTrackRec> TTrackDatabase::Read() const {
     if (!files_.FileExists(path_))
         return recs;
     platform::FileReader reader = files_.OpenRead(path_);
-    TTrackRec::Bytes block;
-    while (reader.Read(block.data(), block.size()) == block.size()) {
-        recs.push_back(TTrackRec::FromBytes(block.data()));
-        if (!IsTrackRecord(recs.back())) {
-            throw ETrackError("The track database " + path_ + " is damaged (record " +
-                              std::to_string(recs.size()) + " is no track record); it was left as it is");
+    recs.reserve(static_cast<std::size_t>(std::max<std::int64_t>(reader.Size(), 0)) / TTrackRec::Size);
+    // Many records per read; a part record at the end is no record.
+    constexpr std::size_t kRecordsPerRead = 256;
+    std::vector<std::uint8_t> buffer(kRecordsPerRead * TTrackRec::Size);
+    for (;;) {
+        const std::size_t got = reader.Read(buffer.data(), buffer.size());
+        for (std::size_t at = 0; at + TTrackRec::Size <= got; at += TTrackRec::Size) {
+            recs.push_back(TTrackRec::FromBytes(buffer.data() + at));
+            if (!IsTrackRecord(recs.back())) {
+                throw ETrackError("The track database " + path_ + " is damaged (record " +
+                                  std::to_string(recs.size()) + " is no track record); it was left as it is");
+            }
         }
+        if (got < buffer.size())
+            return recs;
     }
-    return recs;
 }
 
 void TTrackDatabase::Rewrite(const std::vector<TTrackRec>& recs) const {

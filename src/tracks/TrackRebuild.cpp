@@ -31,7 +31,11 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
     if (!parts_.Files.DirectoryExists(backupFolder) && !parts_.Files.CreateDirectory(backupFolder))
         throw ETrackError("Unable to create the backup folder " + backupFolder);
 
-    std::vector<TTrackRec> recs = ReadWithStatus(places);
+    std::vector<TTrackRec> recs = TTrackDatabase(parts_.Files, places.DatabaseFile()).Read();
+    // One listing of the type folder answers both the stored records' statuses and which files are there.
+    const TTrackStatusRule rule(parts_.Files, places);
+    for (TTrackRec& rec : recs)
+        rec.TrackStatus = rule.StatusOf(rec);
 
     // Each name leads to the first record that has it, as a search from the front would find.
     std::unordered_map<std::string, std::size_t> byName;
@@ -40,7 +44,7 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
         byName.emplace(MatchKey(GetTrackFile(recs[i])), i);
 
     int added = 0;
-    const std::vector<std::string> names = parts_.Files.ListFiles(places.TypeFolder() + "\\*.ENV");
+    const std::vector<std::string> names = rule.InstalledFiles("*.ENV");
     if (!names.empty()) {
         const std::unique_ptr<TTrackProgress> progress = parts_.OpenProgress();
         for (const std::string& name : names) {
@@ -75,14 +79,6 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
     return added;
 }
 
-std::vector<TTrackRec> TTrackRebuild::ReadWithStatus(const TTrackPlaces& places) const {
-    std::vector<TTrackRec> recs = TTrackDatabase(parts_.Files, places.DatabaseFile()).Read();
-    const TTrackStatusRule rule(parts_.Files, places);
-    for (TTrackRec& rec : recs)
-        rec.TrackStatus = rule.StatusOf(rec);
-    return recs;
-}
-
 void TTrackRebuild::AskAgain(TTrackRec& rec, TTrackProgress& progress) {
     progress.SetTitle("Checking track " + GetTrackFile(rec) + " ...");
     progress.SetDetail("Updating track from server");
@@ -95,14 +91,17 @@ TTrackRec TTrackRebuild::AddTrack(const TTrackPlaces& places, const std::string&
     const std::string path = places.TypeFolder() + "\\" + fileName;
     TTrackRec rec{};
     SetTrackFile(rec, fileName.substr(0, fileName.size() - std::min(fileName.size(), kExtensionLength)));
-    rec.TrackDate = parts_.Files.FileAge(path).value_or(0);
     rec.TrackCode = -1;
 
     progress.SetTitle("Adding track " + GetTrackFile(rec) + " (" + std::to_string(added + 1) + ") ...");
     progress.SetDetail("Retrieving Track Code");
     parts_.ProcessMessages();
-    rec.TrackSize = FileSizeOf(parts_.Files, path);
-    rec.TrackCrc = FileCrc32(parts_.Files, path, parts_.ShowStatus);
+    // One opening for the date, the size and the checksum. A file gone since the listing fails here, as
+    // taking its size would.
+    platform::FileReader file = parts_.Files.OpenRead(path);
+    rec.TrackDate = file.LastWriteTime();
+    rec.TrackSize = FileSizeOf(file, path);
+    rec.TrackCrc = FileCrc32(file);
     rec.TrackStatus = tsInstalled;
 
     progress.SetDetail("Checking with server");

@@ -42,7 +42,6 @@ class TTrackRebuild {
     int Rebuild(const TTrackPlaces& places, bool askSite);
 
   private:
-    std::vector<TTrackRec> ReadWithStatus(const TTrackPlaces& places) const;
     void AskAgain(TTrackRec& rec, TTrackProgress& progress);
     TTrackRec AddTrack(const TTrackPlaces& places, const std::string& fileName, int added,
                        TTrackProgress& progress);

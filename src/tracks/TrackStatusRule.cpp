@@ -15,6 +15,14 @@ std::optional<bool> HasDate(const Folder& folder, const std::string& name, doubl
     return age && *age == date;
 }
 
+// From a listing: one look-up answers both.
+std::optional<bool> HasDate(const platform::FolderIndex& folder, const std::string& name, double date) {
+    const std::optional<double> age = folder.FileDate(name);
+    if (!age)
+        return std::nullopt;
+    return *age == date;
+}
+
 template <class Folder>
 std::int32_t StatusIn(const Folder& installed, const Folder& backedUp, const std::string& name, double date) {
     if (const auto inFolder = HasDate(installed, name, date))
@@ -48,6 +56,10 @@ std::int32_t TrackStatusOf(const platform::FileSystem& files, const TTrackPlaces
 TTrackStatusRule::TTrackStatusRule(const platform::FileSystem& files, const TTrackPlaces& places)
     : files_(files), places_(places), installed_(files, places.TypeFolder()),
       backedUp_(files, places.BackupFolder()) {}
+
+std::vector<std::string> TTrackStatusRule::InstalledFiles(const std::string& pattern) const {
+    return installed_.ListFiles(pattern);
+}
 
 std::int32_t TTrackStatusRule::StatusOf(const TTrackRec& rec) const {
     const std::string name = GetTrackFile(rec) + kExtension;

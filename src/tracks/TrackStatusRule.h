@@ -6,6 +6,8 @@
 #include "tracks/TrackRec.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace zvr {
 
@@ -24,6 +26,8 @@ class TTrackStatusRule {
     TTrackStatusRule(const platform::FileSystem& files, const TTrackPlaces& places);
 
     std::int32_t StatusOf(const TTrackRec& rec) const;
+    // The type folder's files matching pattern, as FileSystem::ListFiles lists them, from the same listing.
+    std::vector<std::string> InstalledFiles(const std::string& pattern) const;
 
   private:
     const platform::FileSystem& files_;

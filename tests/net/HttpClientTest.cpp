@@ -355,6 +355,20 @@ TEST_F(HttpClientTest, TimeOutBoundsSilentServersAndZeroWaitsOnwards) {
     }
 }
 
+TEST_F(HttpClientTest, AHeaderBrokenOffLeavesTheLinesThatCameInHeadTxt) {
+    const std::string start = "HTTP/1.0 200 OK\r\nSet-Cookie: A=1\r\nX-Cut: hal";
+    SockTestServer server({ServerReply{ServerReply::Read::HttpRequest, {start}, 0, ServerReply::End::Hold}});
+    http_.TimeOut = 300;
+    EXPECT_THROW(http_.Post(server.Url("/cut"), BodyFile("x")), EAbortError);
+    EXPECT_EQ(ReadText(dir_ / "Head.txt"), "HTTP/1.0 200 OK\r\nSet-Cookie: A=1\r\n");
+    EXPECT_EQ(http_.StatusCode(), 200);
+
+    http_.OutputFileMode = false;
+    SockTestServer again({ServerReply{ServerReply::Read::HttpRequest, {start}, 0, ServerReply::End::Hold}});
+    EXPECT_THROW(http_.Post(again.Url("/cut"), "x"), EAbortError);
+    EXPECT_EQ(http_.Header, "HTTP/1.0 200 OK\r\nSet-Cookie: A=1\r\n");
+}
+
 TEST_F(HttpClientTest, EndlessRedirectsAndRepeatsAreBounded) {
     for (const std::string status : {"302 Found", "303 See Other", "299 Odd"}) {
         SCOPED_TRACE(status);

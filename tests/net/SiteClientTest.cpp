@@ -137,6 +137,18 @@ TEST_F(SiteClientTest, SendPostsTheBodyAfterTheMarkAndKeepsTheReply) {
     EXPECT_TRUE(fs::exists(dir_ / "Head.txt"));
 }
 
+TEST_F(SiteClientTest, TheBodysFileGoesEvenWhenItWasMadeReadOnly) {
+    SockTestServer server({Answer("<html>posted</html>")});
+    http_.OnAboutToSend = [this](TSockClient&) {
+        for (const auto& entry : fs::directory_iterator(dir_ / "tmp")) {
+            fs::permissions(entry.path(), fs::perms::owner_read);
+        }
+    };
+    ASSERT_TRUE(client_.Send(server.Url("/zvr/report?NM=YWxpY2U=")));
+    EXPECT_THAT(server.Requests()[0], ::testing::EndsWith("\r\n\r\nNM=YWxpY2U="));
+    EXPECT_EQ(TempFiles(), 0u);
+}
+
 TEST_F(SiteClientTest, OneRequestAtATime) {
     SockTestServer server({Answer("outer reply")});
     std::vector<bool> nested;

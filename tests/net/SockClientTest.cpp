@@ -157,8 +157,15 @@ TEST_F(SockClientTest, ThePeersCloseEndsReadsAndReplacesTheSocket) {
     EXPECT_EQ(disconnects, 1);
     EXPECT_EQ(server.Requests()[0], "HELO me\r\n");
 
+    // Disconnecting once more, as a request does at its end, still tells the owner, and the stand-in
+    // socket connects again.
+    sock_.Disconnect();
+    sock_.Disconnect();
+    EXPECT_EQ(disconnects, 3);
     sock_.Connect();
     EXPECT_TRUE(sock_.Connected());
+    EXPECT_EQ(sock_.Transaction("HELO again"), "250 first line\r\n");
+    EXPECT_EQ(server.Requests()[1], "HELO again\r\n");
 }
 
 TEST_F(SockClientTest, CaptureKeepsEveryChunkAndHonoursItsLimit) {

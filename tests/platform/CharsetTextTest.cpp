@@ -100,6 +100,74 @@ TEST(Text, LocaleComparisonIgnoresOnlyCase) {
                                                "stem-46002.25.htm"}));
 }
 
+// The sort key must order every pair of texts exactly as the comparison does, ties included: texts made
+// from letters of both cases, accented letters, ligatures, digits, hyphens, apostrophes, punctuation,
+// ignored control characters and the soft hyphen, of lengths that make prefixes and equal stages common.
+TEST(Text, LocaleSortKeyOrdersAsTheComparison) {
+    const std::string alphabet =
+        std::string("aAbBeEzZ09-'.!_ \xE9\xC9\xE6\xC6\xDF\xB2\xFE\xB5\x01\xAD\x96\x97") +
+        std::string(1, '\0');
+    std::uint32_t state = 13;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    std::vector<std::string> texts = {
+        "",          "coop",      "co-op",     "CO-OP",     "co'op", "stem.htm", "stem-46001.5.htm",
+        "Track.ENV", "TRACK.env", "\xC9t\xE9", "\xE9T\xC9", "e",     "\xE9"};
+    for (int i = 0; i < 600; ++i) {
+        std::string text;
+        const std::size_t length = next() % 6;
+        for (std::size_t j = 0; j < length; ++j) {
+            text += alphabet[next() % alphabet.size()];
+        }
+        texts.push_back(text);
+    }
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const std::string& a : texts) {
+        const std::string keyA = TextLocaleSortKey(a);
+        for (const std::string& b : texts) {
+            const std::string keyB = TextLocaleSortKey(b);
+            ASSERT_EQ(sign(keyA.compare(keyB)), sign(CompareTextLocale(a, b)))
+                << "'" << a << "' and '" << b << "'";
+        }
+    }
+}
+
+// File listings come sorted by the locale's order, names it finds equal in byte order, whatever the names
+// are made of (the common upper-case track names included).
+TEST(Text, SortFileNamesGivesTheLocalesOrderThenByteOrder) {
+    std::uint32_t state = 7;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const std::string& alphabet :
+         {std::string("AZ09.M"), std::string("az09.m"), std::string("AaZz09.-_'\xE9")}) {
+        SCOPED_TRACE(alphabet);
+        std::vector<std::string> names;
+        for (int i = 0; i < 300; ++i) {
+            std::string name;
+            for (std::size_t j = 0, length = next() % 5; j < length; ++j) {
+                name += alphabet[next() % alphabet.size()];
+            }
+            names.push_back(name);
+        }
+        std::vector<std::string> expected = names;
+        std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+            const int order = CompareTextLocale(a, b);
+            return order != 0 ? order < 0 : a < b;
+        });
+        SortFileNames(names);
+        EXPECT_EQ(names, expected);
+    }
+    // Each character of the plain names weighs more than those below it in code order.
+    const std::string plain = ".0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (std::size_t i = 1; i < plain.size(); ++i) {
+        EXPECT_LT(CompareTextLocale(plain.substr(i - 1, 1), plain.substr(i, 1)), 0) << plain[i];
+    }
+}
+
 TEST(Wildcard, WindowsMaskSemantics) {
     struct Case {
         const char* mask;

@@ -58,5 +58,26 @@ TEST(FileOverwriteTest, AFolderThatIsMissingCannotBeOpened) {
     EXPECT_FALSE(file.IsOpen());
 }
 
+TEST(FileOverwriteTest, SaysSoWhenTheContentDidNotGetWritten) {
+    test::TempDir dir;
+    const auto path = dir.Path() / "body.tmp";
+    {
+        FileOverwrite file;
+        ASSERT_TRUE(file.Open(path.string()));
+        EXPECT_TRUE(file.Write("NM=QUJD", 7));
+        EXPECT_TRUE(file.Close());
+        EXPECT_FALSE(file.Close());
+    }
+    EXPECT_EQ("NM=QUJD", test::ReadText(path));
+#ifndef _WIN32
+    // A device that is always full refuses every write.
+    FileOverwrite full;
+    ASSERT_TRUE(full.Open("/dev/full"));
+    EXPECT_FALSE(full.Write("x", 1));
+    EXPECT_FALSE(full.Write("y", 1));
+    EXPECT_FALSE(full.Close());
+#endif
+}
+
 } // namespace
 } // namespace zvr::platform

@@ -64,6 +64,18 @@ TEST(PathMap, HostPathsGetWindowsSeparatorsAndCaseToo) {
     EXPECT_EQ(map.ToHost(app + "\\zvrmcm2r.ini"), dir.Path() / "App" / "ZVRMCM2R.INI");
     EXPECT_EQ(map.ToHost(app + "\\Record.htm"), dir.Path() / "App" / "Record.htm");
     EXPECT_EQ(map.ToHost("Head.txt"), fs::path("Head.txt"));
+    // A file is no folder: what would lie below it keeps its spelling.
+    EXPECT_EQ(map.ToHost(app + "\\zvrmcm2r.ini\\Inner"), dir.Path() / "App" / "ZVRMCM2R.INI" / "Inner");
+    EXPECT_EQ(map.ToHost(app + "\\..\\app\\zvrmcm2r.ini"), dir.Path() / "App" / "ZVRMCM2R.INI");
+
+    // Relative paths meet the current folder's names the same way.
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.Path() / "App");
+    EXPECT_EQ(map.ToHost("zvrmcm2r.ini"), fs::path("ZVRMCM2R.INI"));
+    EXPECT_EQ(map.ToHost("New.ini"), fs::path("New.ini"));
+    EXPECT_EQ(map.ToHost("..\\APP\\zvrmcm2r.INI"), fs::path("../App/ZVRMCM2R.INI"));
+    EXPECT_EQ(map.ToHost("..\\.."), fs::path("../.."));
+    fs::current_path(previous);
     EXPECT_FALSE(PathMap::HasDriveLetter(app));
     EXPECT_TRUE(PathMap::HasDriveLetter("z:\\"));
 }

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 namespace zvr {
@@ -115,6 +116,14 @@ TEST_P(TrackRebuildSameBytesTest, WritesWhatThePathByPathRebuildWrites) {
     Track("Lower.env", "lower", kDate1);          // lower-case extension
     Track("Sub.ENV/inner.ENV", "x", kDate1);      // a folder is no track
     Track(std::string(101, 'L') + ".ENV", "long", kDate1);
+    Track("Co-op.ENV", "co-op", kDate1);          // new, in the locale's order: "Coop" first
+    Track("Coop.ENV", "coop", kDate1);
+    Track("Readme.txt", "no track", kDate1);      // another extension
+    // A link to a file is that file; a link to nothing is none.
+    std::filesystem::create_symlink(prefix.Game("TERAFORM/NATIONAL/Mu.ENV"),
+                                    prefix.Game("TERAFORM/NATIONAL/Link.ENV"));
+    std::filesystem::create_symlink(prefix.Game("TERAFORM/NATIONAL/none"),
+                                    prefix.Game("TERAFORM/NATIONAL/Dead.ENV"));
 
     std::vector<TTrackRec> stored = {
         MakeTrack("Alpha", 1, 7, "Alpha", Dated(kDate1), tsDeleted),
@@ -143,7 +152,8 @@ TEST_P(TrackRebuildSameBytesTest, WritesWhatThePathByPathRebuildWrites) {
     rebuild.Rebuild(prefix.Places(), askSite);
     const std::string written = ReadText(prefix.App("NATIONAL.DAT"));
 
-    EXPECT_EQ(stored.size() + 3, written.size() / TTrackRec::Size); // Lower, Mu and Nu (once) are new
+    // Co-op, Coop, Link, Lower, Mu and Nu (once) are new
+    EXPECT_EQ(stored.size() + 6, written.size() / TTrackRec::Size);
     EXPECT_EQ(expected, written);
     EXPECT_EQ(referenceSite.asked, site.asked);
     EXPECT_FALSE(site.asked.empty());

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -155,22 +156,28 @@ std::vector<std::string> FileSystem::ListEntries(const std::string& mask) const 
 std::vector<std::string> FileSystem::ListFiles(const std::string& mask) const {
     Mask m = SplitMask(mask);
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(m.folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) {
+    DIR* dir = ::opendir(m.folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    // The entry's type from the listing itself; only a link, or a file system that does not say, costs a
+    // look at the file (which a link's target decides, as for any path through it).
+    while (const dirent* item = ::readdir(dir)) {
+        bool regular = item->d_type == DT_REG;
+        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = ::fstatat(::dirfd(dir), item->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (!regular) {
             continue;
         }
-        auto name = Utf8ToAnsiExact(it->path().filename().string());
+        auto name = Utf8ToAnsiExact(item->d_name);
         if (name && MatchesMask(m.pattern, *name)) {
-            names.push_back(*name);
+            names.push_back(std::move(*name));
         }
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        int order = CompareTextLocale(a, b);
-        return order != 0 ? order < 0 : a < b;
-    });
+    ::closedir(dir);
+    SortFileNames(names);
     return names;
 }
 
@@ -279,6 +286,12 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
 
 namespace {
 constexpr const char* kStagingMark = ".zvr";
+
+// Seeded once per thread: reading the system's random source for every staging name costs more than the name.
+std::uint32_t StagingNumber() {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return static_cast<std::uint32_t>(generator());
+}
 } // namespace
 
 std::size_t FileSystem::RemoveStaleStaging(const std::string& path) const {
@@ -342,12 +355,11 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
         ThrowWrite(path, "the folder is read-only");
     }
 
-    std::random_device random;
     fs::path staging;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%s%08x", kStagingMark, static_cast<unsigned>(random()));
+        std::snprintf(suffix, sizeof suffix, "%s%08x", kStagingMark, static_cast<unsigned>(StagingNumber()));
         staging = folder / ("." + host.filename().string() + suffix);
         fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {

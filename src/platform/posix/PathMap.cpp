@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 
 #include <cstdlib>
+#include <dirent.h>
 #include <optional>
 #include <pwd.h>
 #include <system_error>
@@ -51,16 +52,22 @@ bool EntryExists(const fs::path& p) {
 // The name of an entry of dir that equals name without regard to case.
 std::optional<fs::path> FindWithoutCase(const fs::path& dir, const std::string& ansiName) {
     const std::string wanted = UpperCaseAnsi(ansiName);
-    std::error_code ec;
-    fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+    DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
     std::optional<std::string> best;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string hostName = it->path().filename().string();
+    while (const dirent* item = ::readdir(listing)) {
+        std::string hostName = item->d_name;
+        if (hostName == "." || hostName == "..") {
+            continue;
+        }
         auto ansi = Utf8ToAnsiExact(hostName);
         if (ansi && UpperCaseAnsi(*ansi) == wanted && (!best || hostName < *best)) {
             best = hostName;
         }
     }
+    ::closedir(listing);
     if (!best) {
         return std::nullopt;
     }
@@ -122,8 +129,27 @@ fs::path PathMap::ToHost(const std::string& path) const {
         absolute = false;
     }
 
+    const std::vector<std::string> parts = SplitComponents(path, start, absolute);
+    // A path that exists as written needs one look-up: every folder on its way then exists as written too,
+    // and is what the case-blind walk below would take.
+    fs::path asWritten = current;
+    for (const std::string& part : parts) {
+        asWritten /= AnsiToUtf8(part);
+    }
+    if (!parts.empty() && EntryExists(asWritten)) {
+        return asWritten;
+    }
+    // A name not there yet in a folder that is: only that folder is searched for another case of it.
+    const fs::path folder = parts.size() == 1 ? current : asWritten.parent_path();
+    if (!parts.empty() && parts.back() != ".." && (parts.size() == 1 || EntryExists(folder))) {
+        if (auto found = FindWithoutCase(folder, parts.back())) {
+            return folder / *found;
+        }
+        return asWritten;
+    }
+
     bool resolving = true;
-    for (const std::string& part : SplitComponents(path, start, absolute)) {
+    for (const std::string& part : parts) {
         fs::path exact = AnsiToUtf8(part);
         if (resolving && part != ".." && !EntryExists(current / exact)) {
             if (auto found = FindWithoutCase(current, part)) {

@@ -20,6 +20,12 @@ bool EndsWithSeparator(const std::string& s) {
     return !s.empty() && (s.back() == '\\' || s.back() == '/');
 }
 
+// Seeded once per thread: reading the system's random source for every name costs more than the name.
+unsigned RandomStart() {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return static_cast<unsigned>(generator());
+}
+
 } // namespace
 
 std::string GetTempPath() {
@@ -36,7 +42,10 @@ std::string GetTempPath() {
 }
 
 std::string GetTempFileName(const FileSystem& files, const std::string& dir, const std::string& prefix) {
-    if (!files.DirectoryExists(dir) || files.IsReadOnly(dir)) {
+    // A folder, and not a read-only one: one look at it.
+    struct stat folderStat {};
+    if (::stat(files.HostPath(dir).c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode) ||
+        (folderStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         return {};
     }
     std::string folder = dir;
@@ -45,8 +54,7 @@ std::string GetTempFileName(const FileSystem& files, const std::string& dir, con
     }
     const std::string stem = prefix.substr(0, 3);
     // Numbers 1..FFFF, starting anywhere so that runs rarely meet.
-    std::random_device random;
-    unsigned number = random() % kNumbers;
+    unsigned number = RandomStart() % kNumbers;
     for (unsigned tried = 0; tried < kNumbers; ++tried) {
         number = number % kNumbers + 1;
         char hex[8];

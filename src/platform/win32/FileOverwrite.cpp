@@ -24,35 +24,41 @@ bool FileOverwrite::Open(const std::string& hostPath) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     written_ = 0;
+    failed_ = false;
     fd_ = file == INVALID_HANDLE_VALUE ? -1 : static_cast<int>(reinterpret_cast<std::intptr_t>(file));
     return fd_ >= 0;
 }
 
-void FileOverwrite::Write(const char* data, std::size_t size) {
-    while (fd_ >= 0 && size > 0) {
+bool FileOverwrite::Write(const char* data, std::size_t size) {
+    if (fd_ < 0 || failed_) {
+        return false;
+    }
+    while (size > 0) {
         const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD n = 0;
         if (!WriteFile(HandleOf(fd_), data, chunk, &n, nullptr) || n == 0) {
-            return;
+            failed_ = true;
+            return false;
         }
         data += n;
         size -= n;
         written_ += n;
     }
+    return true;
 }
 
-void FileOverwrite::Close() {
+bool FileOverwrite::Close() {
     if (fd_ < 0) {
-        return;
+        return false;
     }
     // Cutting to the same length gives nothing back, so a header of unchanged size costs no freed blocks.
     LARGE_INTEGER end{};
     end.QuadPart = written_;
-    if (SetFilePointerEx(HandleOf(fd_), end, nullptr, FILE_BEGIN)) {
-        SetEndOfFile(HandleOf(fd_));
-    }
-    CloseHandle(HandleOf(fd_));
+    bool ok =
+        !failed_ && SetFilePointerEx(HandleOf(fd_), end, nullptr, FILE_BEGIN) && SetEndOfFile(HandleOf(fd_));
+    ok = CloseHandle(HandleOf(fd_)) && ok;
     fd_ = -1;
+    return ok;
 }
 
 } // namespace zvr::platform

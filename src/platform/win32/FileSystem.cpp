@@ -103,10 +103,7 @@ std::vector<std::string> FileSystem::ListFiles(const std::string& mask) const {
             names.push_back(name);
         }
     });
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        int order = CompareTextLocale(a, b);
-        return order != 0 ? order < 0 : a < b;
-    });
+    SortFileNames(names);
     return names;
 }
 
