@@ -144,6 +144,10 @@ void WebServer::Impl::SetUpApi() {
             Refuse(response, 403, "Forbidden: unknown host");
             return HandlerResponse::Handled;
         }
+        // Answers go out as they are: on loopback, compressing a long list's state costs far more time
+        // than sending it, and the library compresses whatever the browser accepts. The request is the
+        // server's own object, handed over read-only.
+        const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
         if (request.path.rfind("/api/", 0) == 0) {
             if (!TokenGiven(request)) {
                 Refuse(response, 403, "Forbidden: missing or wrong token");
