@@ -125,8 +125,6 @@ void WebServer::Impl::SetUpApi() {
     api.new_task_queue = [] { return new ConnectionThreads(kApiConnections); };
     api.set_keep_alive_timeout(kKeepAliveSeconds);
     api.set_read_timeout(kReadTimeout);
-    // A reply on a kept-alive connection must not wait for the browser's delayed acknowledgement.
-    api.set_tcp_nodelay(true);
     api.set_payload_max_length(1 << 20);
     // No Access-Control-* header anywhere: other origins can neither read
     // the answers nor pass a preflight.
@@ -293,7 +291,6 @@ void WebServer::Impl::SetUpFiles() {
     fileServer.new_task_queue = [] { return new ConnectionThreads(kFileConnections); };
     fileServer.set_keep_alive_timeout(kKeepAliveSeconds);
     fileServer.set_read_timeout(kReadTimeout);
-    fileServer.set_tcp_nodelay(true);
     fileServer.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (!HostAllowed(request, filesPort)) {
             Refuse(response, 403, "Forbidden: unknown host");
@@ -375,6 +372,11 @@ void WebServer::Start() {
     auto bind = [](ListeningServer& server, unsigned short wanted) {
         // The library's default (SO_REUSEPORT) would let another process listen on our port beside us.
         server.set_socket_options([](auto sock) { platform::UseExclusiveReusableAddress(sock); });
+        // The library writes an answer's header and body apart: without this, the body of a reply on a
+        // kept-alive connection waits for the browser's delayed acknowledgement of the header (about
+        // 40 ms). It takes effect on the listening socket, so it is set before that is made; accepted
+        // connections inherit it.
+        server.set_tcp_nodelay(true);
         int bound =
             wanted == 0 ? server.bind_to_any_port(kHost) : (server.bind_to_port(kHost, wanted) ? wanted : -1);
         if (bound <= 0)
