@@ -28,6 +28,7 @@ void TCustomListBox::Changed() {
     ++revision_;
     wholeRevision_ = revision_;
     entryChanges_.clear();
+    selCount_ = -1;
 }
 
 void TCustomListBox::EntryChanged(int index) {
@@ -46,6 +47,9 @@ void TCustomListBox::EntryChanged(int index) {
 void TCustomListBox::SetEntrySelected(TListItems::Entry& entry, int index, bool value) {
     if (entry.Selected != value) {
         entry.Selected = value;
+        if (selCount_ >= 0) {
+            selCount_ += value ? 1 : -1;
+        }
         EntryChanged(index);
     }
 }
@@ -143,8 +147,12 @@ int TCustomListBox::SelCount() const {
     if (!multiSelect_) {
         return itemIndex_ >= 0 ? 1 : 0;
     }
-    return static_cast<int>(std::count_if(Items.entries_.begin(), Items.entries_.end(),
-                                          [](const TListItems::Entry& e) { return e.Selected; }));
+    // Asked at every publication: counted again only after a change that may have touched every entry.
+    if (selCount_ < 0) {
+        selCount_ = static_cast<int>(std::count_if(Items.entries_.begin(), Items.entries_.end(),
+                                                   [](const TListItems::Entry& e) { return e.Selected; }));
+    }
+    return selCount_;
 }
 
 void TCustomListBox::ClearSelection() {

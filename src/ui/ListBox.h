@@ -129,6 +129,8 @@ class TCustomListBox : public TControl {
     // since then, each with the revision it got.
     unsigned long long wholeRevision_ = 0;
     std::vector<std::pair<unsigned long long, int>> entryChanges_;
+    // The selected entries of a multi-select list, -1 until counted.
+    mutable int selCount_ = -1;
 };
 
 class TListBox : public TCustomListBox {

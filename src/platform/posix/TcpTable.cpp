@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zvr::platform {
 
@@ -130,14 +133,31 @@ std::optional<TcpRow> ParseLine(const std::string& line) {
     return row;
 }
 
+// The kernel writes the listing afresh for every read, walking its socket table from the start to where
+// the read begins; a stream's small reads make that quadratic in the connections the host holds (a
+// busy host holds thousands), so the listing is read in large pieces.
 bool ReadListing(const char* path, std::vector<TcpRow>& rows) {
-    std::ifstream file(path);
-    if (!file) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    ParseProcNetTcp(text.str(), rows);
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string text;
+    std::size_t used = 0;
+    for (;;) {
+        text.resize(used + kPiece);
+        const ssize_t got = ::read(fd, text.data() + used, kPiece);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text.resize(used);
+    ParseProcNetTcp(text, rows);
     return true;
 }
 
@@ -151,10 +171,11 @@ auto SortKey(const TcpRow& row) {
 } // namespace
 
 void ParseProcNetTcp(std::string_view listing, std::vector<TcpRow>& rows) {
-    std::istringstream lines{std::string(listing)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (const auto row = ParseLine(line)) {
+    while (!listing.empty()) {
+        const std::size_t end = listing.find('\n');
+        const std::string_view line = listing.substr(0, end);
+        listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
+        if (const auto row = ParseLine(std::string(line))) {
             rows.push_back(*row);
         }
     }
