@@ -199,23 +199,30 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
             }
         }
         const std::vector<int>& indices = which ? *which : all;
-        std::vector<std::vector<TCanvasOp>> painted;
-        if (list.Style == lbOwnerDrawFixed) {
-            painted = list.PaintItems(indices);
-        }
         ListChange change{&seen, std::nullopt, {}};
         if (!which) {
             change.All.emplace();
             change.All->reserve(indices.size());
         }
-        for (std::size_t n = 0; n < indices.size(); ++n) {
-            std::string entry =
-                ListItemSnapshot(list, indices[n], n < painted.size() ? &painted[n] : nullptr).dump();
-            if (change.All) {
-                change.All->push_back(std::move(entry));
-            } else if (static_cast<std::size_t>(indices[n]) < old->Entries.size() &&
-                       old->Entries[static_cast<std::size_t>(indices[n])] != entry) {
-                change.Entries.emplace_back(indices[n], std::move(entry));
+        // Painted and written out a piece at a time, so that what a long list drew is never held whole.
+        constexpr std::size_t kPiece = 256;
+        for (std::size_t from = 0; from < indices.size(); from += kPiece) {
+            const std::vector<int> piece(indices.begin() + static_cast<std::ptrdiff_t>(from),
+                                         indices.begin() +
+                                             static_cast<std::ptrdiff_t>(std::min(indices.size(), from + kPiece)));
+            std::vector<std::vector<TCanvasOp>> painted;
+            if (list.Style == lbOwnerDrawFixed) {
+                painted = list.PaintItems(piece);
+            }
+            for (std::size_t n = 0; n < piece.size(); ++n) {
+                std::string entry =
+                    ListItemSnapshot(list, piece[n], n < painted.size() ? &painted[n] : nullptr).dump();
+                if (change.All) {
+                    change.All->push_back(std::move(entry));
+                } else if (static_cast<std::size_t>(piece[n]) < old->Entries.size() &&
+                           old->Entries[static_cast<std::size_t>(piece[n])] != entry) {
+                    change.Entries.emplace_back(piece[n], std::move(entry));
+                }
             }
         }
         changes.push_back(std::move(change));
@@ -302,7 +309,6 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         return;
     }
     ++version_;
-    stateWritten_ = false;
     stateBytes_ = published_.dump().size();
     for (const auto& [list, published] : lists_) {
         stateBytes_ += published.Bytes;
@@ -350,16 +356,14 @@ void Publisher::Write(const json& value, std::string& out) const {
     }
 }
 
-const std::string& Publisher::StateJsonLocked() const {
-    if (!stateWritten_) {
-        stateJson_.clear();
-        stateJson_.reserve(stateBytes_ + 64);
-        json root = published_;
-        root["version"] = version_;
-        Write(root, stateJson_);
-        stateWritten_ = true;
-    }
-    return stateJson_;
+std::string Publisher::StateJsonLocked() const {
+    // Written for each asking, and not kept: a page asks for it only when it connects or fell behind.
+    std::string state;
+    state.reserve(stateBytes_ + 64);
+    json root = published_;
+    root["version"] = version_;
+    Write(root, state);
+    return state;
 }
 
 Publisher::State Publisher::CurrentState() const {

@@ -24,7 +24,7 @@ class TCustomListBox;
 // holds a marker where a list's entries go, and each list keeps its entries dumped one by one. A pass
 // compares the small tree and each list's revision; only then are the entries that changed painted again
 // (a selection click: the few it touched), and the change goes out as JSON Patch operations for the tree
-// and for single entries. The whole state is written out only when someone asks for it.
+// and for single entries. The whole state is written out only when someone asks for it, and not kept.
 // WaitForState, WaitForChanges, CurrentState and StopWaiting are the only members other threads may call.
 class Publisher {
   public:
@@ -74,7 +74,7 @@ class Publisher {
     void Update(nlohmann::json tree, std::vector<ListInPass>& pass, bool repaint);
     // Writes value as JSON with every list marker replaced by that list's entries.
     void Write(const nlohmann::json& value, std::string& out) const;
-    const std::string& StateJsonLocked() const;
+    std::string StateJsonLocked() const;
 
     Desktop& desktop_;
     bool publishing_ = false;
@@ -88,9 +88,7 @@ class Publisher {
     mutable std::mutex stateMutex_;
     mutable std::condition_variable stateChanged_;
     std::uint64_t version_ = 0;
-    // The whole state, written out when first asked for after a change.
-    mutable std::string stateJson_;
-    mutable bool stateWritten_ = false;
+    // About how long the whole state is when written out.
     std::size_t stateBytes_ = 0;
     // The JSON Patch operations that led to each of the last versions, dumped without the brackets.
     std::deque<std::pair<std::uint64_t, std::string>> patches_;
