@@ -143,9 +143,7 @@ std::optional<TcpRow> ParseLine(const std::string& line) {
     return row;
 }
 
-// The kernel writes the listing afresh for every read, walking its socket table from the start to where
-// the read begins; a stream's small reads make that quadratic in the connections the host holds (a
-// busy host holds thousands), so the listing is read in large pieces.
+// The listing is read in large pieces, straight into one string: a stream would copy it twice more.
 bool ReadListing(const char* path, std::vector<TcpRow>& rows) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
