@@ -273,30 +273,40 @@ TEST_F(SnapshotTest, EveryChangeReachesThePageAsPatchesThatRebuildTheState) {
         {"a click", [&] { lbTrackList->SelectByClick(5, 0); }, 2},
         {"a shift click", [&] { lbTrackList->SelectByClick(9, ssShift); }, 6},
         {"a ctrl click far down", [&] { lbTrackList->SelectByClick(150, ssCtrl); }, 2},
-        {"what an entry draws, then Repaint", [&] {
+        {"what an entry draws, then Repaint",
+         [&] {
              lbTrackList->Items.ObjectAs<Track>(3)->status = 20;
              lbTrackList->Repaint();
-         }, -1},
-        {"entries added and removed", [&] {
+         },
+         -1},
+        {"entries added and removed",
+         [&] {
              lbTrackList->Items.Delete(0);
              lbTrackList->Items.AddObject("10-Zion", std::make_unique<Track>(10));
-         }, -1},
+         },
+         -1},
         {"the list's own colour", [&] { lbTrackList->Color = clYellow; }, -1},
-        {"a form with a list shows before it", [&] {
+        {"a form with a list shows before it",
+         [&] {
              other = dialog.Add<TListBox>("lbOther", &dialog);
              other->Items.Add("one");
              dialog.Show();
-         }, -1},
-        {"both lists change", [&] {
+         },
+         -1},
+        {"both lists change",
+         [&] {
              other->Items.Add("two");
              lbTrackList->SelectByClick(7, 0);
-         }, -1},
-        {"the whole list replaced", [&] {
+         },
+         -1},
+        {"the whole list replaced",
+         [&] {
              lbTrackList->Items.Clear();
              for (int i = 0; i < 30; ++i) {
                  lbTrackList->Items.AddObject("10-New " + std::to_string(i), std::make_unique<Track>(20));
              }
-         }, -1},
+         },
+         -1},
         {"the form goes", [&] { dialog.Hide(); }, -1},
         {"the list emptied", [&] { lbTrackList->Items.Clear(); }, -1},
     };

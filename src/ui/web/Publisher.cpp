@@ -60,7 +60,8 @@ std::string EscapePointerToken(const std::string& key) {
     return out;
 }
 
-void FindMarkers(const json& value, std::string& path, std::unordered_map<std::uint64_t, std::string>& found) {
+void FindMarkers(const json& value, std::string& path,
+                 std::unordered_map<std::uint64_t, std::string>& found) {
     if (value.is_binary()) {
         found[MarkedList(value)] = path;
         return;
@@ -89,7 +90,8 @@ void FindMarkers(const json& value, std::string& path, std::unordered_map<std::u
 
 // Whether a patch operation at path touches what stands at or below inner.
 bool Covers(const std::string& path, const std::string& inner) {
-    return inner.compare(0, path.size(), path) == 0 && (inner.size() == path.size() || inner[path.size()] == '/');
+    return inner.compare(0, path.size(), path) == 0 &&
+           (inner.size() == path.size() || inner[path.size()] == '/');
 }
 
 void AddOperation(std::string& ops, const char* op, const std::string& path, const std::string* value) {
@@ -207,9 +209,9 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         // Painted and written out a piece at a time, so that what a long list drew is never held whole.
         constexpr std::size_t kPiece = 256;
         for (std::size_t from = 0; from < indices.size(); from += kPiece) {
-            const std::vector<int> piece(indices.begin() + static_cast<std::ptrdiff_t>(from),
-                                         indices.begin() +
-                                             static_cast<std::ptrdiff_t>(std::min(indices.size(), from + kPiece)));
+            const std::vector<int> piece(
+                indices.begin() + static_cast<std::ptrdiff_t>(from),
+                indices.begin() + static_cast<std::ptrdiff_t>(std::min(indices.size(), from + kPiece)));
             std::vector<std::vector<TCanvasOp>> painted;
             if (list.Style == lbOwnerDrawFixed) {
                 painted = list.PaintItems(piece);
