@@ -190,7 +190,10 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         TCustomListBox& list = *seen.List;
         const PublishedList* old = seen.Known ? &lists_.at(&list) : nullptr;
         std::optional<std::vector<int>> which;
-        if (old != nullptr && !repaint && old->PaintKey == seen.PaintKey) {
+        // A list made where a gone one stood may look like it; its count then gives it away, mostly.
+        const bool sameCount =
+            old != nullptr && old->Entries.size() == static_cast<std::size_t>(list.Items.Count());
+        if (sameCount && !repaint && old->PaintKey == seen.PaintKey) {
             which = list.EntriesChangedSince(old->Revision);
         }
         std::vector<int> all;
@@ -198,6 +201,11 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
             all.resize(static_cast<std::size_t>(list.Items.Count()));
             for (std::size_t i = 0; i < all.size(); ++i) {
                 all[i] = static_cast<int>(i);
+            }
+            // Painted whole but compared entry by entry, so that only what differs is held twice.
+            if (sameCount) {
+                which = std::move(all);
+                all.clear();
             }
         }
         const std::vector<int>& indices = which ? *which : all;
@@ -248,13 +256,20 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
             byEntry = byEntry && !Covers(op["path"].get_ref<const std::string&>(), at);
         }
         if (!change.All) {
+            // When most entries changed (a new font, say), the list goes whole.
+            const bool most = change.Entries.size() * 2 > published.Entries.size();
             for (auto& [index, entry] : change.Entries) {
                 std::string& slot = published.Entries[static_cast<std::size_t>(index)];
-                if (byEntry) {
+                if (byEntry && !most) {
                     AddOperation(entryOps, "replace", at + "/" + std::to_string(index), &entry);
                 }
                 published.Bytes = published.Bytes - slot.size() + entry.size();
                 slot = std::move(entry);
+            }
+            if (byEntry && most) {
+                std::string whole;
+                WriteEntries(published.Entries, whole);
+                AddOperation(entryOps, "replace", at, &whole);
             }
         } else {
             std::vector<std::string>& now = *change.All;

@@ -215,7 +215,9 @@ void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Respo
         if (state.version > after || left <= kPollSlice || stopping)
             break;
     }
-    response.set_content(state.json, "application/json");
+    // Moved, not copied: with a long list the whole state runs to megabytes.
+    response.body = std::move(state.json);
+    response.set_header("Content-Type", "application/json");
 }
 
 // One event on its way to the GUI thread and back. Shared, because the
