@@ -286,7 +286,7 @@ TEST_F(SnapshotTest, EveryChangeReachesThePageAsPatchesThatRebuildTheState) {
          },
          -1},
         {"the list's own colour", [&] { lbTrackList->Color = clYellow; }, -1},
-        {"a form with a list shows before it",
+        {"a form with a list shows",
          [&] {
              other = dialog.Add<TListBox>("lbOther", &dialog);
              other->Items.Add("one");
@@ -308,6 +308,18 @@ TEST_F(SnapshotTest, EveryChangeReachesThePageAsPatchesThatRebuildTheState) {
          },
          -1},
         {"the form goes", [&] { dialog.Hide(); }, -1},
+        {"the form shows again, the main form comes over it",
+         [&] {
+             dialog.Show();
+             form.Show();
+         },
+         -1},
+        {"the form before it goes while its list changes",
+         [&] {
+             dialog.Hide();
+             lbTrackList->SelectByClick(2, ssCtrl);
+         },
+         2},
         {"the list emptied", [&] { lbTrackList->Items.Clear(); }, -1},
     };
     desktop.Publish();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "ui/Desktop.h"
@@ -88,10 +89,77 @@ void FindMarkers(const json& value, std::string& path,
     }
 }
 
-// Whether a patch operation at path touches what stands at or below inner.
-bool Covers(const std::string& path, const std::string& inner) {
-    return inner.compare(0, path.size(), path) == 0 &&
-           (inner.size() == path.size() || inner[path.size()] == '/');
+void AddMarkers(const json& value, std::unordered_set<std::uint64_t>& found) {
+    if (value.is_binary()) {
+        found.insert(MarkedList(value));
+    } else if (value.is_structured()) {
+        for (const auto& child : value) {
+            AddMarkers(child, found);
+        }
+    }
+}
+
+bool Named(const json& value) {
+    return value.is_object() && value.contains("name") && value["name"].is_string();
+}
+
+// The JSON Patch operations that turn from into to. Arrays of named things (forms, controls) are
+// matched by name at both ends, so a form that goes or comes before others (the splash screen closing)
+// is one removal or addition and the others, long lists inside included, move along untouched.
+void Diff(const json& from, const json& to, const std::string& path, json& ops) {
+    if (from == to) {
+        return;
+    }
+    if (from.type() != to.type() || !from.is_structured()) {
+        ops.push_back({{"op", "replace"}, {"path", path}, {"value", to}});
+        return;
+    }
+    if (from.is_object()) {
+        for (const auto& [key, value] : from.items()) {
+            if (!to.contains(key)) {
+                ops.push_back({{"op", "remove"}, {"path", path + "/" + EscapePointerToken(key)}});
+            }
+        }
+        for (const auto& [key, value] : to.items()) {
+            const std::string at = path + "/" + EscapePointerToken(key);
+            const auto old = from.find(key);
+            if (old == from.end()) {
+                ops.push_back({{"op", "add"}, {"path", at}, {"value", value}});
+            } else {
+                Diff(*old, value, at, ops);
+            }
+        }
+        return;
+    }
+    const bool named =
+        std::all_of(from.begin(), from.end(), Named) && std::all_of(to.begin(), to.end(), Named);
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    if (named) {
+        while (head < from.size() && head < to.size() && from[head]["name"] == to[head]["name"]) {
+            ++head;
+        }
+        while (tail < from.size() - head && tail < to.size() - head &&
+               from[from.size() - 1 - tail]["name"] == to[to.size() - 1 - tail]["name"]) {
+            ++tail;
+        }
+    } else {
+        head = std::min(from.size(), to.size());
+    }
+    for (std::size_t i = 0; i < head; ++i) {
+        Diff(from[i], to[i], path + "/" + std::to_string(i), ops);
+    }
+    // What lies between goes, backwards so that the indices hold, and the new comes in its place.
+    for (std::size_t i = from.size() - tail; i > head; --i) {
+        ops.push_back({{"op", "remove"}, {"path", path + "/" + std::to_string(i - 1)}});
+    }
+    for (std::size_t i = head; i < to.size() - tail; ++i) {
+        ops.push_back({{"op", "add"}, {"path", path + "/" + std::to_string(i)}, {"value", to[i]}});
+    }
+    for (std::size_t n = 0; n < tail; ++n) {
+        const std::size_t now = to.size() - tail + n;
+        Diff(from[from.size() - tail + n], to[now], path + "/" + std::to_string(now), ops);
+    }
 }
 
 void AddOperation(std::string& ops, const char* op, const std::string& path, const std::string* value) {
@@ -241,9 +309,20 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
     std::unordered_map<std::uint64_t, std::string> paths;
     std::string path;
     FindMarkers(tree, path, paths);
-    // The tree's own changes come first; a list that moved, came or went is carried whole in them, so
-    // entry by entry goes only a list that stayed where it was and that no change of the tree touches.
-    const json treeOps = published_.is_null() ? json::array() : json::diff(published_, tree);
+    // The tree's own changes come first. A list that came, or now stands where another stood, is carried
+    // whole in them; every other list keeps on the page what it had (moved along with its form, if so)
+    // and gets what changed entry by entry, at the place where it now stands.
+    json treeOps = json::array();
+    if (!published_.is_null()) {
+        Diff(published_, tree, "", treeOps);
+    }
+    // The lists the tree's changes carry whole.
+    std::unordered_set<std::uint64_t> carried;
+    for (const auto& op : treeOps) {
+        if (op.contains("value")) {
+            AddMarkers(op["value"], carried);
+        }
+    }
 
     std::lock_guard lock(stateMutex_);
     std::string entryOps;
@@ -251,10 +330,7 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         const ListInPass& seen = *change.Seen;
         PublishedList& published = lists_[seen.List];
         const std::string& at = paths[seen.Id];
-        bool byEntry = seen.Known && published.Path == at;
-        for (const auto& op : treeOps) {
-            byEntry = byEntry && !Covers(op["path"].get_ref<const std::string&>(), at);
-        }
+        const bool byEntry = seen.Known && !carried.contains(seen.Id);
         if (!change.All) {
             // When most entries changed (a new font, say), the list goes whole.
             const bool most = change.Entries.size() * 2 > published.Entries.size();
@@ -307,7 +383,6 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         published.Id = seen.Id;
         published.Revision = seen.Revision;
         published.PaintKey = seen.PaintKey;
-        published.Path = at;
     }
     std::erase_if(lists_, [&](const auto& entry) { return !paths.contains(entry.second.Id); });
 

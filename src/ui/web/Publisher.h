@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -65,8 +65,6 @@ class Publisher {
         unsigned long long Revision = 0;
         std::vector<std::string> Entries;
         std::size_t Bytes = 0;
-        // Where its entries stand in the published tree (a JSON Pointer).
-        std::string Path;
     };
     struct ListInPass;
 
