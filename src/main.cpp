@@ -23,11 +23,16 @@
 #include "ui/web/WebServer.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 namespace {
 
@@ -94,14 +99,28 @@ int main() {
         });
         desktop.MainForm = frmMain.get();
 
-        loop.StartTimer(kSignalPollMs, [&frmMain] {
-            if (stopRequested.exchange(false) && frmMain->Visible) {
-                frmMain->Close();
+        // Looked for beside the loop: a timer tick of the loop's own would count as a pass that may have
+        // changed the window, ten times a second.
+        std::jthread signalWatch([&loop, &frmMain](std::stop_token stop) {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            while (!stop.stop_requested()) {
+                if (stopRequested.exchange(false)) {
+                    loop.Post([&frmMain] {
+                        if (frmMain->Visible) {
+                            frmMain->Close();
+                        }
+                    });
+                }
+                wake.wait_for(lock, stop, std::chrono::milliseconds(kSignalPollMs), [] { return false; });
             }
         });
 
         frmMain->Show();
         loop.Run();
+        signalWatch.request_stop();
+        signalWatch.join();
 
         splash.reset();
         desktop.MainForm = nullptr;

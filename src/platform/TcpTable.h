@@ -32,11 +32,11 @@ enum TcpState : std::uint32_t {
     TcpTimeWait = 11,
 };
 
-// Reads the table from /proc/net/tcp and /proc/net/tcp6. Sockets of the IPv6
-// table take part when both their addresses are IPv4-mapped or unspecified (a
-// dual-stack socket); connections between two true IPv6 addresses have no
-// place in an IPv4 table and are left out. Sorted means by local address,
-// local port, remote address, remote port. False when the table is unreadable.
+// Reads the table from the kernel's socket diagnostics (netlink), or where those cannot be asked
+// from /proc/net/tcp and /proc/net/tcp6. Sockets of the IPv6 table take part when both their
+// addresses are IPv4-mapped or unspecified (a dual-stack socket); connections between two true IPv6
+// addresses have no place in an IPv4 table and are left out. Sorted means by local address, local
+// port, remote address, remote port. False when the table is unreadable.
 bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted);
 
 // Appends the rows of one /proc/net/tcp or tcp6 listing; lines that are not

@@ -17,8 +17,60 @@ TCustomListBox::TCustomListBox(TForm& owner, std::string name, TWinControl* pare
     Color = clWindow;
 }
 
-void TCustomListBox::SetMultiSelect(bool value) {
+namespace {
+
+// Beyond this many single-entry changes between two paintings, painting everything is as cheap.
+constexpr std::size_t kEntryChangesKept = 1024;
+
+} // namespace
+
+void TCustomListBox::Changed() {
     ++revision_;
+    wholeRevision_ = revision_;
+    entryChanges_.clear();
+    selCount_ = -1;
+}
+
+void TCustomListBox::EntryChanged(int index) {
+    ++revision_;
+    if (index < 0) {
+        return;
+    }
+    if (entryChanges_.size() >= kEntryChangesKept) {
+        wholeRevision_ = revision_;
+        entryChanges_.clear();
+        return;
+    }
+    entryChanges_.emplace_back(revision_, index);
+}
+
+void TCustomListBox::SetEntrySelected(TListItems::Entry& entry, int index, bool value) {
+    if (entry.Selected != value) {
+        entry.Selected = value;
+        if (selCount_ >= 0) {
+            selCount_ += value ? 1 : -1;
+        }
+        EntryChanged(index);
+    }
+}
+
+std::optional<std::vector<int>> TCustomListBox::EntriesChangedSince(unsigned long long revision) const {
+    if (revision < wholeRevision_ || revision > revision_) {
+        return std::nullopt;
+    }
+    auto first = std::upper_bound(entryChanges_.begin(), entryChanges_.end(), revision,
+                                  [](unsigned long long r, const auto& change) { return r < change.first; });
+    std::vector<int> indices;
+    for (auto it = first; it != entryChanges_.end(); ++it) {
+        indices.push_back(it->second);
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+void TCustomListBox::SetMultiSelect(bool value) {
+    Changed();
     if (value == multiSelect_) {
         return;
     }
@@ -30,7 +82,7 @@ void TCustomListBox::SetMultiSelect(bool value) {
 }
 
 void TCustomListBox::SetSorted(bool value) {
-    ++revision_;
+    Changed();
     sorted_ = value;
     if (sorted_) {
         Sort();
@@ -38,7 +90,7 @@ void TCustomListBox::SetSorted(bool value) {
 }
 
 void TCustomListBox::Sort() {
-    ++revision_;
+    Changed();
     auto& entries = Items.entries_;
     std::vector<int> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
@@ -61,11 +113,14 @@ void TCustomListBox::Sort() {
 }
 
 void TCustomListBox::SetItemIndex(int index) {
-    ++revision_;
+    const int old = itemIndex_;
     itemIndex_ = index >= 0 && index < Items.Count() ? index : -1;
     if (!multiSelect_) {
         anchor_ = itemIndex_;
     }
+    // In a multi-select list only the caret moves, which Windows draws on its entry.
+    EntryChanged(old);
+    EntryChanged(itemIndex_);
 }
 
 bool TCustomListBox::Selected(int index) const {
@@ -74,14 +129,17 @@ bool TCustomListBox::Selected(int index) const {
 }
 
 void TCustomListBox::SetSelected(int index, bool value) {
-    ++revision_;
     Items.Check(index);
+    EntryChanged(-1);
     if (multiSelect_) {
-        Items.entries_[static_cast<std::size_t>(index)].Selected = value;
+        SetEntrySelected(Items.entries_[static_cast<std::size_t>(index)], index, value);
     } else if (value) {
+        EntryChanged(itemIndex_);
         itemIndex_ = index;
+        EntryChanged(index);
     } else if (index == itemIndex_) {
         itemIndex_ = -1;
+        EntryChanged(index);
     }
 }
 
@@ -89,32 +147,37 @@ int TCustomListBox::SelCount() const {
     if (!multiSelect_) {
         return itemIndex_ >= 0 ? 1 : 0;
     }
-    return static_cast<int>(std::count_if(Items.entries_.begin(), Items.entries_.end(),
-                                          [](const TListItems::Entry& e) { return e.Selected; }));
+    // Asked at every publication: counted again only after a change that may have touched every entry.
+    if (selCount_ < 0) {
+        selCount_ = static_cast<int>(std::count_if(Items.entries_.begin(), Items.entries_.end(),
+                                                   [](const TListItems::Entry& e) { return e.Selected; }));
+    }
+    return selCount_;
 }
 
 void TCustomListBox::ClearSelection() {
-    ++revision_;
+    EntryChanged(-1);
     if (multiSelect_) {
-        for (auto& entry : Items.entries_) {
-            entry.Selected = false;
+        for (std::size_t i = 0; i < Items.entries_.size(); ++i) {
+            SetEntrySelected(Items.entries_[i], static_cast<int>(i), false);
         }
     } else {
+        EntryChanged(itemIndex_);
         itemIndex_ = -1;
     }
 }
 
 void TCustomListBox::SelectAll() {
-    ++revision_;
+    EntryChanged(-1);
     if (multiSelect_) {
-        for (auto& entry : Items.entries_) {
-            entry.Selected = true;
+        for (std::size_t i = 0; i < Items.entries_.size(); ++i) {
+            SetEntrySelected(Items.entries_[i], static_cast<int>(i), true);
         }
     }
 }
 
 void TCustomListBox::SetTopIndex(int index) {
-    ++revision_;
+    Changed();
     topIndex_ = index;
     ClampTopIndex();
 }
@@ -139,34 +202,39 @@ TRect TCustomListBox::ItemRect(int index) const {
 }
 
 void TCustomListBox::SelectByClick(int index, TShiftState shift) {
-    ++revision_;
     Items.Check(index);
+    EntryChanged(-1);
     if (!multiSelect_) {
+        EntryChanged(itemIndex_);
         itemIndex_ = anchor_ = index;
+        EntryChanged(index);
         return;
     }
     auto& entries = Items.entries_;
     auto& clicked = entries[static_cast<std::size_t>(index)];
     if (!ExtendedSelect) {
-        clicked.Selected = !clicked.Selected;
+        SetEntrySelected(clicked, index, !clicked.Selected);
     } else if (shift & ssShift) {
         int from = anchor_ >= 0 ? anchor_ : index;
         if (!(shift & ssCtrl)) {
             ClearSelection();
         }
         for (int i = std::min(from, index); i <= std::max(from, index); ++i) {
-            entries[static_cast<std::size_t>(i)].Selected = true;
+            SetEntrySelected(entries[static_cast<std::size_t>(i)], i, true);
         }
         anchor_ = from;
     } else if (shift & ssCtrl) {
-        clicked.Selected = !clicked.Selected;
+        SetEntrySelected(clicked, index, !clicked.Selected);
         anchor_ = index;
     } else {
         ClearSelection();
-        clicked.Selected = true;
+        SetEntrySelected(clicked, index, true);
         anchor_ = index;
     }
+    // The caret moves too.
+    EntryChanged(itemIndex_);
     itemIndex_ = index;
+    EntryChanged(index);
 }
 
 void TCustomListBox::Shift(int& position, int index, int delta) {
@@ -185,29 +253,36 @@ void TCustomListBox::Shift(int& position, int index, int delta) {
 }
 
 void TCustomListBox::ItemInserted(int index) {
-    ++revision_;
+    Changed();
     Shift(itemIndex_, index, 1);
     Shift(anchor_, index, 1);
 }
 
 void TCustomListBox::ItemRemoved(int index) {
-    ++revision_;
+    Changed();
     Shift(itemIndex_, index, -1);
     Shift(anchor_, index, -1);
     ClampTopIndex();
 }
 
 void TCustomListBox::ItemsCleared() {
-    ++revision_;
+    Changed();
     itemIndex_ = anchor_ = -1;
     topIndex_ = 0;
 }
 
 std::vector<std::vector<TCanvasOp>> TCustomListBox::PaintItems() {
+    std::vector<int> all(Items.entries_.size());
+    std::iota(all.begin(), all.end(), 0);
+    return PaintItems(all);
+}
+
+std::vector<std::vector<TCanvasOp>> TCustomListBox::PaintItems(const std::vector<int>& indices) {
     std::vector<std::vector<TCanvasOp>> painted;
-    painted.reserve(Items.entries_.size());
+    painted.reserve(indices.size());
     bool reported = false;
-    for (int index = 0; index < Items.Count(); ++index) {
+    for (int index : indices) {
+        Items.Check(index);
         bool selected = Selected(index);
         TRect rect = ItemRect(index);
         Canvas.TakeOps();
@@ -259,8 +334,8 @@ bool TCheckListBox::Checked(int index) const {
 }
 
 void TCheckListBox::SetChecked(int index, bool value) {
-    Invalidate();
     Items.Check(index);
+    EntryChanged(index);
     Items.entries_[static_cast<std::size_t>(index)].Checked = value;
 }
 

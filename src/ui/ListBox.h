@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/Canvas.h"
@@ -81,10 +83,14 @@ class TCustomListBox : public TControl {
     int ItemAtPos(TPoint pos, bool existing) const;
     TRect ItemRect(int index) const;
 
-    void Repaint() { ++revision_; }
-    void Invalidate() { ++revision_; }
+    void Repaint() { Changed(); }
+    void Invalidate() { Changed(); }
     // Grows with every change of what the list shows.
     unsigned long long Revision() const { return revision_; }
+    // The entries whose selection changed after the given revision, when nothing else changed since;
+    // otherwise (or for a revision older than the list keeps track of) nothing, which means every entry.
+    // A selection click in a long list then costs the painting of the few entries it touched.
+    std::optional<std::vector<int>> EntriesChangedSince(unsigned long long revision) const;
 
     // A left click of the user on an entry, with the keys held: the
     // selection changes as Windows' list box changes it (no event fires).
@@ -94,9 +100,13 @@ class TCustomListBox : public TControl {
     // for each, in entry-local coordinates. An exception from OnDrawItem
     // ends that entry's drawing and goes to the loop's exception handler.
     std::vector<std::vector<TCanvasOp>> PaintItems();
+    // The same for the given entries only, in that order.
+    std::vector<std::vector<TCanvasOp>> PaintItems(const std::vector<int>& indices);
 
   protected:
     TCustomListBox(TForm& owner, std::string name, TWinControl* parent);
+    // A change of one entry's selection or tick only (-1: of none, the revision still grows).
+    void EntryChanged(int index);
 
   private:
     friend class TListItems;
@@ -105,6 +115,9 @@ class TCustomListBox : public TControl {
     void ItemsCleared();
     void ClampTopIndex();
     static void Shift(int& position, int index, int delta);
+    // A change that may touch every entry.
+    void Changed();
+    void SetEntrySelected(TListItems::Entry& entry, int index, bool value);
 
     bool multiSelect_ = false;
     bool sorted_ = false;
@@ -112,6 +125,12 @@ class TCustomListBox : public TControl {
     int anchor_ = -1;
     int topIndex_ = 0;
     unsigned long long revision_ = 0;
+    // The revision of the last change that may have touched every entry, and the entries changed alone
+    // since then, each with the revision it got.
+    unsigned long long wholeRevision_ = 0;
+    std::vector<std::pair<unsigned long long, int>> entryChanges_;
+    // The selected entries of a multi-select list, -1 until counted.
+    mutable int selCount_ = -1;
 };
 
 class TListBox : public TCustomListBox {

@@ -201,5 +201,29 @@ TEST(TcpTable, SortedByLocalThenRemoteEndpoint) {
                                [&](const TcpRow& a, const TcpRow& b) { return key(a) < key(b); }));
 }
 
+TEST(TcpTable, AConnectionWaitingOutItsCloseIsStillInTheTable) {
+    Socket listener(AF_INET);
+    const auto port = ListenInRange(listener, 2300, 2400);
+    ASSERT_TRUE(port);
+    std::uint16_t clientPort = 0;
+    {
+        Socket client(AF_INET);
+        ASSERT_TRUE(Connect(client, *port));
+        clientPort = LocalPortOf(client);
+        const int accepted = accept(listener.Fd(), nullptr, nullptr);
+        ASSERT_GE(accepted, 0);
+        // The side that closes first waits out the close: the client, closed before the accepted end.
+        shutdown(client.Fd(), SHUT_RDWR);
+        char byte = 0;
+        EXPECT_EQ(read(accepted, &byte, 1), 0);
+        close(accepted);
+    }
+    const std::vector<TcpRow> rows = Table();
+    const TcpRow* row = FindByLocalPort(rows, clientPort, TcpTimeWait);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->RemotePort, TableForm(*port));
+    EXPECT_EQ(row->RemoteAddr, htonl(INADDR_LOOPBACK));
+}
+
 } // namespace
 } // namespace zvr::platform

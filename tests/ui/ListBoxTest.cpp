@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -204,4 +208,70 @@ TEST_F(ListBoxTest, CheckListKeepsTicksWithSortedEntries) {
     EXPECT_FALSE(members->Checked(1));
     EXPECT_TRUE(members->Checked(2));
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ListBoxTest, SelectionChangesNameTheEntriesTheyTouchedAndOtherChangesNameNone) {
+    list->SetMultiSelect(true);
+    for (int i = 0; i < 50; ++i) {
+        list->Items.Add("entry " + std::to_string(i));
+    }
+    const auto touched = [&](const std::function<void()>& change) {
+        const std::vector<int> before = SelectedIndexes();
+        const int caret = list->ItemIndex();
+        const auto revision = list->Revision();
+        change();
+        EXPECT_GT(list->Revision(), revision);
+        std::vector<int> changed;
+        std::vector<int> after = SelectedIndexes();
+        std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                      std::back_inserter(changed));
+        auto named = list->EntriesChangedSince(revision);
+        if (!named) {
+            return std::optional<std::vector<int>>();
+        }
+        // Every entry whose selection changed, and beyond them at most the caret's old and new entry.
+        for (int index : changed) {
+            EXPECT_NE(std::find(named->begin(), named->end(), index), named->end()) << index;
+        }
+        for (int index : *named) {
+            const bool expected = std::find(changed.begin(), changed.end(), index) != changed.end() ||
+                                  index == caret || index == list->ItemIndex();
+            EXPECT_TRUE(expected) << index;
+        }
+        return named;
+    };
+    EXPECT_TRUE(touched([&] { list->SelectByClick(10, 0); }));
+    EXPECT_TRUE(touched([&] { list->SelectByClick(14, ssShift); }));
+    EXPECT_TRUE(touched([&] { list->SelectByClick(30, ssCtrl); }));
+    EXPECT_TRUE(touched([&] { list->SelectByClick(2, 0); }));
+    EXPECT_TRUE(touched([&] { list->SetSelected(7, true); }));
+    EXPECT_TRUE(touched([&] { list->SetItemIndex(40); }));
+    EXPECT_TRUE(touched([&] { list->ClearSelection(); }));
+    EXPECT_TRUE(touched([&] { list->SelectAll(); }));
+
+    // Anything that may change every entry names none: all are painted again.
+    EXPECT_FALSE(touched([&] { list->Items.Add("one more"); }));
+    EXPECT_FALSE(touched([&] { list->Items.SetString(3, "renamed"); }));
+    EXPECT_FALSE(touched([&] { list->Repaint(); }));
+    EXPECT_FALSE(touched([&] { list->SetTopIndex(5); }));
+
+    // Several changes since a revision add up; a revision from before a whole change, or one the list
+    // never had, names none.
+    const auto start = list->Revision();
+    list->SelectByClick(20, 0);
+    list->SelectByClick(21, ssCtrl);
+    auto since = list->EntriesChangedSince(start);
+    ASSERT_TRUE(since);
+    EXPECT_NE(std::find(since->begin(), since->end(), 20), since->end());
+    EXPECT_NE(std::find(since->begin(), since->end(), 21), since->end());
+    EXPECT_EQ(list->EntriesChangedSince(list->Revision()), std::vector<int>());
+    EXPECT_FALSE(list->EntriesChangedSince(start - 1));
+    EXPECT_FALSE(list->EntriesChangedSince(list->Revision() + 1));
+
+    // In a single-select list a click touches the old and the new selected entry.
+    list->SetMultiSelect(false);
+    list->SetItemIndex(4);
+    const auto single = list->Revision();
+    list->SelectByClick(9, 0);
+    EXPECT_EQ(list->EntriesChangedSince(single), (std::vector<int>{4, 9}));
 }

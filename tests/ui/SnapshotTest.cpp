@@ -251,6 +251,98 @@ TEST_F(SnapshotTest, DrawingFailureIsReportedOnceAndTheRestIsShown) {
     EXPECT_EQ(Snapshot()["forms"][0]["controls"][0]["items"].size(), 2u);
 }
 
+TEST_F(SnapshotTest, EveryChangeReachesThePageAsPatchesThatRebuildTheState) {
+    int drawn = 0;
+    auto draw = lbTrackList->OnDrawItem;
+    lbTrackList->OnDrawItem = [&](TControl* control, int index, TRect rect, TOwnerDrawState state) {
+        ++drawn;
+        draw(control, index, rect, state);
+    };
+    for (int i = 0; i < 200; ++i) {
+        lbTrackList->Items.AddObject("10-Track " + std::to_string(i), std::make_unique<Track>(10));
+    }
+    TForm dialog(desktop, "frmTracks");
+    TListBox* other = nullptr;
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int mostPainted; // entries painted for it at most (-1: any number)
+    };
+    const Case cases[] = {
+        {"a click", [&] { lbTrackList->SelectByClick(5, 0); }, 2},
+        {"a shift click", [&] { lbTrackList->SelectByClick(9, ssShift); }, 6},
+        {"a ctrl click far down", [&] { lbTrackList->SelectByClick(150, ssCtrl); }, 2},
+        {"what an entry draws, then Repaint",
+         [&] {
+             lbTrackList->Items.ObjectAs<Track>(3)->status = 20;
+             lbTrackList->Repaint();
+         },
+         -1},
+        {"entries added and removed",
+         [&] {
+             lbTrackList->Items.Delete(0);
+             lbTrackList->Items.AddObject("10-Zion", std::make_unique<Track>(10));
+         },
+         -1},
+        {"the list's own colour", [&] { lbTrackList->Color = clYellow; }, -1},
+        {"a form with a list shows",
+         [&] {
+             other = dialog.Add<TListBox>("lbOther", &dialog);
+             other->Items.Add("one");
+             dialog.Show();
+         },
+         -1},
+        {"both lists change",
+         [&] {
+             other->Items.Add("two");
+             lbTrackList->SelectByClick(7, 0);
+         },
+         -1},
+        {"the whole list replaced",
+         [&] {
+             lbTrackList->Items.Clear();
+             for (int i = 0; i < 30; ++i) {
+                 lbTrackList->Items.AddObject("10-New " + std::to_string(i), std::make_unique<Track>(20));
+             }
+         },
+         -1},
+        {"the form goes", [&] { dialog.Hide(); }, -1},
+        {"the form shows again, the main form comes over it",
+         [&] {
+             dialog.Show();
+             form.Show();
+         },
+         -1},
+        {"the form before it goes while its list changes",
+         [&] {
+             dialog.Hide();
+             lbTrackList->SelectByClick(2, ssCtrl);
+         },
+         2},
+        {"the list emptied", [&] { lbTrackList->Items.Clear(); }, -1},
+    };
+    desktop.Publish();
+    json held = Snapshot();
+    for (const auto& c : cases) {
+        const std::uint64_t since = held["version"];
+        const int drawnBefore = drawn;
+        loop.Post(c.change);
+        loop.ProcessMessages();
+        if (c.mostPainted >= 0) {
+            EXPECT_LE(drawn - drawnBefore, c.mostPainted) << c.what;
+        }
+        const json now = Snapshot();
+        ASSERT_GT(now["version"], since) << c.what;
+        const json answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+        ASSERT_TRUE(answer.contains("patch")) << c.what;
+        held.erase("version");
+        held = held.patch(answer["patch"]);
+        held["version"] = answer["version"];
+        EXPECT_EQ(held, now) << c.what;
+    }
+}
+
 TEST(BrowserSource, LocalFilesOnlyFromTheProgramsFolder) {
     platform::EventLoop loop;
     Desktop desktop(loop);

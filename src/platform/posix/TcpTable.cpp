@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
+
+#include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zvr::platform {
 
@@ -65,6 +73,24 @@ std::optional<std::uint32_t> Hex(std::string_view text) {
     return value;
 }
 
+// The IPv4 address an IPv6 one stands for, from its four 32-bit words in network byte order: bytes 0..9
+// zero, then FF FF for a mapped address, or 00 00 for "::".
+bool MappedAddress(const std::uint32_t* words, std::uint32_t& addr) {
+    const std::uint32_t mapped = SwapIfLittle(std::uint32_t{0x0000FFFF});
+    if (words[0] != 0 || words[1] != 0) {
+        return false;
+    }
+    if (words[2] == mapped) {
+        addr = words[3];
+        return true;
+    }
+    if (words[2] == 0 && words[3] == 0) {
+        addr = 0;
+        return true;
+    }
+    return false;
+}
+
 // "0100007F:1F90" (IPv4) or 32 hex digits, ":" and the port (IPv6). The
 // kernel prints each 32-bit word of the address as the native number of its
 // network-order bytes, as the Windows table holds it, and the port in host order.
@@ -98,20 +124,7 @@ bool ParseEndpoint(std::string_view text, std::uint32_t& addr, std::uint32_t& po
         }
         words[i] = *word;
     }
-    // Bytes 0..9 zero, then FF FF for a mapped address, or 00 00 for "::".
-    const std::uint32_t mapped = SwapIfLittle(std::uint32_t{0x0000FFFF});
-    if (words[0] != 0 || words[1] != 0) {
-        return false;
-    }
-    if (words[2] == mapped) {
-        addr = words[3];
-        return true;
-    }
-    if (words[2] == 0 && words[3] == 0) {
-        addr = 0;
-        return true;
-    }
-    return false;
+    return MappedAddress(words.data(), addr);
 }
 
 std::optional<TcpRow> ParseLine(const std::string& line) {
@@ -130,14 +143,103 @@ std::optional<TcpRow> ParseLine(const std::string& line) {
     return row;
 }
 
+// The listing is read in large pieces, straight into one string: a stream would copy it twice more.
 bool ReadListing(const char* path, std::vector<TcpRow>& rows) {
-    std::ifstream file(path);
-    if (!file) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    ParseProcNetTcp(text.str(), rows);
+    constexpr std::size_t kPiece = 1 << 20;
+    std::string text;
+    std::size_t used = 0;
+    for (;;) {
+        text.resize(used + kPiece);
+        const ssize_t got = ::read(fd, text.data() + used, kPiece);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text.resize(used);
+    ParseProcNetTcp(text, rows);
+    return true;
+}
+
+// Asks the kernel's socket diagnostics for every TCP socket of one family, in any state: the same
+// table as the /proc listing without the kernel printing and the program parsing it (on a busy host,
+// with thousands of connections waiting out their close, that costs milliseconds per look). False
+// when the kernel cannot be asked, rows then as they were.
+bool DumpSockets(int family, std::vector<TcpRow>& rows) {
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) {
+        return false;
+    }
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } ask{};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = static_cast<std::uint8_t>(family);
+    ask.request.sdiag_protocol = IPPROTO_TCP;
+    ask.request.idiag_states = ~0U;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(fd, &ask, sizeof ask, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<TcpRow> found;
+    alignas(nlmsghdr) static thread_local char buffer[1 << 16];
+    bool done = false;
+    bool failed = false;
+    while (!done && !failed) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            failed = true;
+            break;
+        }
+        int left = static_cast<int>(got);
+        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, left);
+             message = NLMSG_NEXT(message, left)) {
+            if (message->nlmsg_type == NLMSG_DONE) {
+                done = true;
+                break;
+            }
+            if (message->nlmsg_type == NLMSG_ERROR ||
+                message->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+                failed = true;
+                break;
+            }
+            const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(message));
+            TcpRow row{};
+            row.State = WindowsState(socket->idiag_state);
+            // The kernel gives addresses and ports in network byte order, as the Windows table holds them.
+            row.LocalPort = socket->id.idiag_sport;
+            row.RemotePort = socket->id.idiag_dport;
+            if (family == AF_INET) {
+                row.LocalAddr = socket->id.idiag_src[0];
+                row.RemoteAddr = socket->id.idiag_dst[0];
+            } else if (!MappedAddress(socket->id.idiag_src, row.LocalAddr) ||
+                       !MappedAddress(socket->id.idiag_dst, row.RemoteAddr)) {
+                continue;
+            }
+            found.push_back(row);
+        }
+    }
+    ::close(fd);
+    if (failed) {
+        return false;
+    }
+    rows.insert(rows.end(), found.begin(), found.end());
     return true;
 }
 
@@ -151,10 +253,11 @@ auto SortKey(const TcpRow& row) {
 } // namespace
 
 void ParseProcNetTcp(std::string_view listing, std::vector<TcpRow>& rows) {
-    std::istringstream lines{std::string(listing)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (const auto row = ParseLine(line)) {
+    while (!listing.empty()) {
+        const std::size_t end = listing.find('\n');
+        const std::string_view line = listing.substr(0, end);
+        listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
+        if (const auto row = ParseLine(std::string(line))) {
             rows.push_back(*row);
         }
     }
@@ -162,11 +265,15 @@ void ParseProcNetTcp(std::string_view listing, std::vector<TcpRow>& rows) {
 
 bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
     rows.clear();
-    if (!ReadListing("/proc/net/tcp", rows)) {
-        return false;
+    if (!DumpSockets(AF_INET, rows)) {
+        if (!ReadListing("/proc/net/tcp", rows)) {
+            return false;
+        }
+        // A host without IPv6 has no second table.
+        ReadListing("/proc/net/tcp6", rows);
+    } else if (!DumpSockets(AF_INET6, rows)) {
+        ReadListing("/proc/net/tcp6", rows);
     }
-    // A host without IPv6 has no second table.
-    ReadListing("/proc/net/tcp6", rows);
     if (sorted) {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const TcpRow& a, const TcpRow& b) { return SortKey(a) < SortKey(b); });

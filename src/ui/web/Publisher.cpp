@@ -1,5 +1,8 @@
 #include "ui/web/Publisher.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "ui/Desktop.h"
@@ -10,10 +13,187 @@ namespace zvr {
 
 namespace {
 
+using nlohmann::json;
+
 // Enough for a page a few passes behind; an older one gets the whole state.
 constexpr std::size_t kKeptPatches = 32;
 
+// A list's entries stand in the published tree as a binary value holding the list's id: no text of the
+// program's can look like one.
+json ListMarker(std::uint64_t id) {
+    std::vector<std::uint8_t> bytes(8);
+    for (std::size_t i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(id >> (8 * i));
+    }
+    return json::binary(std::move(bytes));
+}
+
+std::uint64_t MarkedList(const json& marker) {
+    const auto& bytes = marker.get_binary();
+    std::uint64_t id = 0;
+    for (std::size_t i = 0; i < bytes.size() && i < 8; ++i) {
+        id |= std::uint64_t{bytes[i]} << (8 * i);
+    }
+    return id;
+}
+
+// The list's own fields that what its entries draw depends on: not where it stands, which entry has the
+// caret or where it is scrolled to (entries are drawn in their own coordinates).
+std::string PaintKey(json own) {
+    for (const char* field : {"left", "top", "visible", "hint", "showHint", "cursor", "tabStop", "itemIndex",
+                              "topIndex", "selCount"}) {
+        own.erase(field);
+    }
+    return own.dump();
+}
+
+std::string EscapePointerToken(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void FindMarkers(const json& value, std::string& path,
+                 std::unordered_map<std::uint64_t, std::string>& found) {
+    if (value.is_binary()) {
+        found[MarkedList(value)] = path;
+        return;
+    }
+    const std::size_t length = path.size();
+    if (value.is_object()) {
+        for (const auto& [key, child] : value.items()) {
+            if (child.is_structured() || child.is_binary()) {
+                path += '/';
+                path += EscapePointerToken(key);
+                FindMarkers(child, path, found);
+                path.resize(length);
+            }
+        }
+    } else if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (value[i].is_structured() || value[i].is_binary()) {
+                path += '/';
+                path += std::to_string(i);
+                FindMarkers(value[i], path, found);
+                path.resize(length);
+            }
+        }
+    }
+}
+
+void AddMarkers(const json& value, std::unordered_set<std::uint64_t>& found) {
+    if (value.is_binary()) {
+        found.insert(MarkedList(value));
+    } else if (value.is_structured()) {
+        for (const auto& child : value) {
+            AddMarkers(child, found);
+        }
+    }
+}
+
+bool Named(const json& value) {
+    return value.is_object() && value.contains("name") && value["name"].is_string();
+}
+
+// The JSON Patch operations that turn from into to. Arrays of named things (forms, controls) are
+// matched by name at both ends, so a form that goes or comes before others (the splash screen closing)
+// is one removal or addition and the others, long lists inside included, move along untouched.
+void Diff(const json& from, const json& to, const std::string& path, json& ops) {
+    if (from == to) {
+        return;
+    }
+    if (from.type() != to.type() || !from.is_structured()) {
+        ops.push_back({{"op", "replace"}, {"path", path}, {"value", to}});
+        return;
+    }
+    if (from.is_object()) {
+        for (const auto& [key, value] : from.items()) {
+            if (!to.contains(key)) {
+                ops.push_back({{"op", "remove"}, {"path", path + "/" + EscapePointerToken(key)}});
+            }
+        }
+        for (const auto& [key, value] : to.items()) {
+            const std::string at = path + "/" + EscapePointerToken(key);
+            const auto old = from.find(key);
+            if (old == from.end()) {
+                ops.push_back({{"op", "add"}, {"path", at}, {"value", value}});
+            } else {
+                Diff(*old, value, at, ops);
+            }
+        }
+        return;
+    }
+    const bool named =
+        std::all_of(from.begin(), from.end(), Named) && std::all_of(to.begin(), to.end(), Named);
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    if (named) {
+        while (head < from.size() && head < to.size() && from[head]["name"] == to[head]["name"]) {
+            ++head;
+        }
+        while (tail < from.size() - head && tail < to.size() - head &&
+               from[from.size() - 1 - tail]["name"] == to[to.size() - 1 - tail]["name"]) {
+            ++tail;
+        }
+    } else {
+        head = std::min(from.size(), to.size());
+    }
+    for (std::size_t i = 0; i < head; ++i) {
+        Diff(from[i], to[i], path + "/" + std::to_string(i), ops);
+    }
+    // What lies between goes, backwards so that the indices hold, and the new comes in its place.
+    for (std::size_t i = from.size() - tail; i > head; --i) {
+        ops.push_back({{"op", "remove"}, {"path", path + "/" + std::to_string(i - 1)}});
+    }
+    for (std::size_t i = head; i < to.size() - tail; ++i) {
+        ops.push_back({{"op", "add"}, {"path", path + "/" + std::to_string(i)}, {"value", to[i]}});
+    }
+    for (std::size_t n = 0; n < tail; ++n) {
+        const std::size_t now = to.size() - tail + n;
+        Diff(from[from.size() - tail + n], to[now], path + "/" + std::to_string(now), ops);
+    }
+}
+
+void AddOperation(std::string& ops, const char* op, const std::string& path, const std::string* value) {
+    ops += ops.empty() ? "{\"op\":\"" : ",{\"op\":\"";
+    ops += op;
+    ops += "\",\"path\":";
+    ops += json(path).dump();
+    if (value != nullptr) {
+        ops += ",\"value\":";
+        ops += *value;
+    }
+    ops += '}';
+}
+
+void WriteEntries(const std::vector<std::string>& entries, std::string& out) {
+    out += '[';
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += entries[i];
+    }
+    out += ']';
+}
+
 } // namespace
+
+struct Publisher::ListInPass {
+    TCustomListBox* List;
+    std::string PaintKey;
+    unsigned long long Revision;
+    std::uint64_t Id;
+    bool Known;
+};
 
 Publisher::Publisher(Desktop& desktop) : desktop_(desktop) {
     desktop_.SetPublishHook([this](bool repaint) { Publish(repaint); });
@@ -25,33 +205,8 @@ Publisher::~Publisher() {
     StopWaiting();
 }
 
-nlohmann::json Publisher::Outline() {
-    return BuildSnapshot(desktop_, [](TCustomListBox& list, const nlohmann::json&) {
-        return nlohmann::json::array({reinterpret_cast<std::uintptr_t>(&list), list.Revision()});
-    });
-}
-
-nlohmann::json Publisher::Snapshot() {
-    for (auto& [list, painted] : painted_) {
-        painted.Seen = false;
-    }
-    nlohmann::json snapshot = BuildSnapshot(desktop_, [this](TCustomListBox& list, const nlohmann::json& own) {
-        // What an entry draws depends on the list's own fields (font, colour, size) as well as its entries.
-        std::string key = std::to_string(list.Revision()) + own.dump();
-        PaintedList& painted = painted_[&list];
-        painted.Seen = true;
-        if (painted.Key != key || painted.Items.is_null()) {
-            painted.Items = ListItemsSnapshot(list);
-            painted.Key = std::move(key);
-        }
-        return painted.Items;
-    });
-    std::erase_if(painted_, [](const auto& entry) { return !entry.second.Seen; });
-    return snapshot;
-}
-
 void Publisher::Publish(bool repaint) {
-    // A snapshot paints owner-drawn lists, whose handlers may run the loop again.
+    // Painting owner-drawn lists runs their handlers, which may run the loop again.
     if (publishing_) {
         return;
     }
@@ -61,41 +216,29 @@ void Publisher::Publish(bool repaint) {
         ~Reset() { flag = false; }
     } reset{publishing_};
 
-    if (repaint) {
-        painted_.clear();
+    std::vector<ListInPass> pass;
+    json tree = BuildSnapshot(desktop_, [&](TCustomListBox& list, const json& own) {
+        auto known = lists_.find(&list);
+        const std::uint64_t id = known != lists_.end() ? known->second.Id : nextListId_++;
+        pass.push_back({&list, PaintKey(own), list.Revision(), id, known != lists_.end()});
+        return ListMarker(id);
+    });
+    bool changed = repaint || published_.is_null() || tree != published_;
+    for (const ListInPass& seen : pass) {
+        if (changed) {
+            break;
+        }
+        auto old = lists_.find(seen.List);
+        changed = old == lists_.end() || old->second.Revision != seen.Revision ||
+                  old->second.PaintKey != seen.PaintKey;
     }
-    nlohmann::json outline = Outline();
-    bool changed = repaint || outline != outline_;
     if (changed) {
-        outline_ = std::move(outline);
+        Update(std::move(tree), pass, repaint);
     }
     std::uint64_t version;
-    if (!changed && !published_.is_null()) {
+    {
         std::lock_guard lock(stateMutex_);
-        version = state_.Version;
-    } else {
-        nlohmann::json snapshot = Snapshot();
-        std::lock_guard lock(stateMutex_);
-        if (snapshot != published_ || state_.Json.empty()) {
-            std::string patch;
-            if (!published_.is_null()) {
-                patch = nlohmann::json::diff(published_, snapshot).dump();
-                patch = patch.substr(1, patch.size() - 2);
-            }
-            published_ = snapshot;
-            ++state_.Version;
-            patchBytes_ += patch.size();
-            patches_.emplace_back(state_.Version, std::move(patch));
-            snapshot["version"] = state_.Version;
-            state_.Json = snapshot.dump();
-            // Patches that together outweigh the whole state are cheaper sent as the state.
-            while (patches_.size() > kKeptPatches || (!patches_.empty() && patchBytes_ > state_.Json.size())) {
-                patchBytes_ -= patches_.front().second.size();
-                patches_.pop_front();
-            }
-            stateChanged_.notify_all();
-        }
-        version = state_.Version;
+        version = version_;
     }
     auto callbacks = std::exchange(whenPublished_, {});
     for (auto& callback : callbacks) {
@@ -103,20 +246,232 @@ void Publisher::Publish(bool repaint) {
     }
 }
 
+void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
+    // What each list's entries become: all of them, or only the ones that changed.
+    struct ListChange {
+        ListInPass* Seen;
+        std::optional<std::vector<std::string>> All;
+        std::vector<std::pair<int, std::string>> Entries;
+    };
+    std::vector<ListChange> changes;
+    for (ListInPass& seen : pass) {
+        TCustomListBox& list = *seen.List;
+        const PublishedList* old = seen.Known ? &lists_.at(&list) : nullptr;
+        std::optional<std::vector<int>> which;
+        // A list made where a gone one stood may look like it; its count then gives it away, mostly.
+        const bool sameCount =
+            old != nullptr && old->Entries.size() == static_cast<std::size_t>(list.Items.Count());
+        if (sameCount && !repaint && old->PaintKey == seen.PaintKey) {
+            which = list.EntriesChangedSince(old->Revision);
+        }
+        std::vector<int> all;
+        if (!which) {
+            all.resize(static_cast<std::size_t>(list.Items.Count()));
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                all[i] = static_cast<int>(i);
+            }
+            // Painted whole but compared entry by entry, so that only what differs is held twice.
+            if (sameCount) {
+                which = std::move(all);
+                all.clear();
+            }
+        }
+        const std::vector<int>& indices = which ? *which : all;
+        ListChange change{&seen, std::nullopt, {}};
+        if (!which) {
+            change.All.emplace();
+            change.All->reserve(indices.size());
+        }
+        // Painted and written out a piece at a time, so that what a long list drew is never held whole.
+        constexpr std::size_t kPiece = 256;
+        for (std::size_t from = 0; from < indices.size(); from += kPiece) {
+            const std::vector<int> piece(
+                indices.begin() + static_cast<std::ptrdiff_t>(from),
+                indices.begin() + static_cast<std::ptrdiff_t>(std::min(indices.size(), from + kPiece)));
+            std::vector<std::vector<TCanvasOp>> painted;
+            if (list.Style == lbOwnerDrawFixed) {
+                painted = list.PaintItems(piece);
+            }
+            for (std::size_t n = 0; n < piece.size(); ++n) {
+                std::string entry =
+                    ListItemSnapshot(list, piece[n], n < painted.size() ? &painted[n] : nullptr).dump();
+                if (change.All) {
+                    change.All->push_back(std::move(entry));
+                } else if (static_cast<std::size_t>(piece[n]) < old->Entries.size() &&
+                           old->Entries[static_cast<std::size_t>(piece[n])] != entry) {
+                    change.Entries.emplace_back(piece[n], std::move(entry));
+                }
+            }
+        }
+        changes.push_back(std::move(change));
+    }
+
+    std::unordered_map<std::uint64_t, std::string> paths;
+    std::string path;
+    FindMarkers(tree, path, paths);
+    // The tree's own changes come first. A list that came, or now stands where another stood, is carried
+    // whole in them; every other list keeps on the page what it had (moved along with its form, if so)
+    // and gets what changed entry by entry, at the place where it now stands.
+    json treeOps = json::array();
+    if (!published_.is_null()) {
+        Diff(published_, tree, "", treeOps);
+    }
+    // The lists the tree's changes carry whole.
+    std::unordered_set<std::uint64_t> carried;
+    for (const auto& op : treeOps) {
+        if (op.contains("value")) {
+            AddMarkers(op["value"], carried);
+        }
+    }
+
+    std::lock_guard lock(stateMutex_);
+    std::string entryOps;
+    for (ListChange& change : changes) {
+        const ListInPass& seen = *change.Seen;
+        PublishedList& published = lists_[seen.List];
+        const std::string& at = paths[seen.Id];
+        const bool byEntry = seen.Known && !carried.contains(seen.Id);
+        if (!change.All) {
+            // When most entries changed (a new font, say), the list goes whole.
+            const bool most = change.Entries.size() * 2 > published.Entries.size();
+            for (auto& [index, entry] : change.Entries) {
+                std::string& slot = published.Entries[static_cast<std::size_t>(index)];
+                if (byEntry && !most) {
+                    AddOperation(entryOps, "replace", at + "/" + std::to_string(index), &entry);
+                }
+                published.Bytes = published.Bytes - slot.size() + entry.size();
+                slot = std::move(entry);
+            }
+            if (byEntry && most) {
+                std::string whole;
+                WriteEntries(published.Entries, whole);
+                AddOperation(entryOps, "replace", at, &whole);
+            }
+        } else {
+            std::vector<std::string>& now = *change.All;
+            const std::vector<std::string>& before = published.Entries;
+            if (byEntry) {
+                const std::size_t common = std::min(before.size(), now.size());
+                std::size_t differing = std::max(before.size(), now.size()) - common;
+                for (std::size_t i = 0; i < common; ++i) {
+                    differing += before[i] != now[i] ? 1 : 0;
+                }
+                if (differing * 2 > std::max(before.size(), now.size())) {
+                    std::string whole;
+                    WriteEntries(now, whole);
+                    AddOperation(entryOps, "replace", at, &whole);
+                } else {
+                    for (std::size_t i = 0; i < common; ++i) {
+                        if (before[i] != now[i]) {
+                            AddOperation(entryOps, "replace", at + "/" + std::to_string(i), &now[i]);
+                        }
+                    }
+                    for (std::size_t i = common; i < now.size(); ++i) {
+                        AddOperation(entryOps, "add", at + "/" + std::to_string(i), &now[i]);
+                    }
+                    for (std::size_t i = before.size(); i > now.size(); --i) {
+                        AddOperation(entryOps, "remove", at + "/" + std::to_string(i - 1), nullptr);
+                    }
+                }
+            }
+            published.Bytes = 0;
+            for (const std::string& entry : now) {
+                published.Bytes += entry.size() + 1;
+            }
+            published.Entries = std::move(now);
+        }
+        published.Id = seen.Id;
+        published.Revision = seen.Revision;
+        published.PaintKey = seen.PaintKey;
+    }
+    std::erase_if(lists_, [&](const auto& entry) { return !paths.contains(entry.second.Id); });
+
+    const bool first = published_.is_null();
+    std::string patch;
+    for (const auto& op : treeOps) {
+        patch += patch.empty() ? "" : ",";
+        Write(op, patch);
+    }
+    if (!entryOps.empty()) {
+        patch += patch.empty() ? "" : ",";
+        patch += entryOps;
+    }
+    published_ = std::move(tree);
+    if (patch.empty() && !first) {
+        return;
+    }
+    ++version_;
+    stateBytes_ = published_.dump().size();
+    for (const auto& [list, published] : lists_) {
+        stateBytes_ += published.Bytes;
+    }
+    patchBytes_ += patch.size();
+    patches_.emplace_back(version_, std::move(patch));
+    // Patches that together outweigh the whole state are cheaper sent as the state.
+    while (patches_.size() > kKeptPatches || (!patches_.empty() && patchBytes_ > stateBytes_)) {
+        patchBytes_ -= patches_.front().second.size();
+        patches_.pop_front();
+    }
+    stateChanged_.notify_all();
+}
+
+void Publisher::Write(const json& value, std::string& out) const {
+    if (value.is_binary()) {
+        const std::uint64_t id = MarkedList(value);
+        for (const auto& [list, published] : lists_) {
+            if (published.Id == id) {
+                WriteEntries(published.Entries, out);
+                return;
+            }
+        }
+        out += "[]";
+    } else if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, child] : value.items()) {
+            out += first ? "" : ",";
+            first = false;
+            out += json(key).dump();
+            out += ':';
+            Write(child, out);
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            out += i > 0 ? "," : "";
+            Write(value[i], out);
+        }
+        out += ']';
+    } else {
+        out += value.dump();
+    }
+}
+
+std::string Publisher::StateJsonLocked() const {
+    // Written for each asking, and not kept: a page asks for it only when it connects or fell behind.
+    std::string state;
+    state.reserve(stateBytes_ + 64);
+    json root = published_;
+    root["version"] = version_;
+    Write(root, state);
+    return state;
+}
+
 Publisher::State Publisher::CurrentState() const {
     std::lock_guard lock(stateMutex_);
-    return state_;
+    return State{version_, StateJsonLocked()};
 }
 
 Publisher::State Publisher::WaitForChanges(std::uint64_t since, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(stateMutex_);
-    stateChanged_.wait_for(lock, timeout, [&] { return state_.Version > since || stopWaiting_; });
+    stateChanged_.wait_for(lock, timeout, [&] { return version_ > since || stopWaiting_; });
     // The first kept patch leads from the version before it (the first version has none).
     // A page that is up to date gets an empty patch, so a quiet long-poll costs no whole state.
-    const bool current = since == state_.Version && since > 0;
-    if (!current && (since > state_.Version || patches_.empty() || patches_.front().first > since + 1 ||
+    const bool current = since == version_ && since > 0;
+    if (!current && (since > version_ || patches_.empty() || patches_.front().first > since + 1 ||
                      (patches_.front().first == since + 1 && since == 0))) {
-        return state_;
+        return State{version_, StateJsonLocked()};
     }
     std::string ops;
     for (const auto& [version, patch] : patches_) {
@@ -125,14 +480,14 @@ Publisher::State Publisher::WaitForChanges(std::uint64_t since, std::chrono::mil
             ops += patch;
         }
     }
-    return State{state_.Version, "{\"patch\":[" + ops + "],\"since\":" + std::to_string(since) +
-                                     ",\"version\":" + std::to_string(state_.Version) + "}"};
+    return State{version_, "{\"patch\":[" + ops + "],\"since\":" + std::to_string(since) +
+                               ",\"version\":" + std::to_string(version_) + "}"};
 }
 
 Publisher::State Publisher::WaitForState(std::uint64_t since, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(stateMutex_);
-    stateChanged_.wait_for(lock, timeout, [&] { return state_.Version > since || stopWaiting_; });
-    return state_;
+    stateChanged_.wait_for(lock, timeout, [&] { return version_ > since || stopWaiting_; });
+    return State{version_, StateJsonLocked()};
 }
 
 void Publisher::StopWaiting() {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -18,12 +18,14 @@ class Desktop;
 class TCustomListBox;
 
 // Publishes what a desktop shows, for the page: after every loop pass that ran a task or a timer, whenever a
-// modal loop starts and whenever the desktop is told to, it takes a snapshot (ui/web/Snapshot.h), and when
-// that differs from the last one it raises the version and wakes the threads waiting for it.
-// Most passes change nothing (a timer that polls and finds nothing to do), so each pass first takes an
-// outline, in which a list's entries stand as its revision; only when the outline differs from the last
-// one is the snapshot taken, and only lists whose revision or own fields changed are painted again.
-// WaitForState, CurrentState and StopWaiting are the only members other threads may call.
+// modal loop starts and whenever the desktop is told to, it looks whether anything shown changed, and when
+// it did it raises the version and wakes the threads waiting for it.
+// A long list is what makes a change expensive, so lists are kept apart from the rest: the published tree
+// holds a marker where a list's entries go, and each list keeps its entries dumped one by one. A pass
+// compares the small tree and each list's revision; only then are the entries that changed painted again
+// (a selection click: the few it touched), and the change goes out as JSON Patch operations for the tree
+// and for single entries. The whole state is written out only when someone asks for it, and not kept.
+// WaitForState, WaitForChanges, CurrentState and StopWaiting are the only members other threads may call.
 class Publisher {
   public:
     // Hooks into the desktop and publishes its first snapshot; the desktop must outlive the publisher.
@@ -55,24 +57,37 @@ class Publisher {
     void WhenPublished(std::function<void(std::uint64_t version)> callback);
 
   private:
-    struct PaintedList {
-        std::string Key;
-        nlohmann::json Items;
-        bool Seen = false;
+    // A list's entries as published.
+    struct PublishedList {
+        std::uint64_t Id = 0;
+        // What the entries' drawing depends on besides the entries: the list's own fields.
+        std::string PaintKey;
+        unsigned long long Revision = 0;
+        std::vector<std::string> Entries;
+        std::size_t Bytes = 0;
     };
-    nlohmann::json Outline();
-    nlohmann::json Snapshot();
+    struct ListInPass;
+
+    // Paints what changed and publishes tree, the new snapshot with its lists' markers.
+    void Update(nlohmann::json tree, std::vector<ListInPass>& pass, bool repaint);
+    // Writes value as JSON with every list marker replaced by that list's entries.
+    void Write(const nlohmann::json& value, std::string& out) const;
+    std::string StateJsonLocked() const;
 
     Desktop& desktop_;
     bool publishing_ = false;
-    nlohmann::json outline_;
-    nlohmann::json published_;
-    std::unordered_map<const TCustomListBox*, PaintedList> painted_;
+    std::uint64_t nextListId_ = 1;
     std::vector<std::function<void(std::uint64_t)>> whenPublished_;
+
+    // Written by the GUI thread under the mutex, read by it without and by the others under it.
+    nlohmann::json published_;
+    std::unordered_map<const TCustomListBox*, PublishedList> lists_;
 
     mutable std::mutex stateMutex_;
     mutable std::condition_variable stateChanged_;
-    State state_;
+    std::uint64_t version_ = 0;
+    // About how long the whole state is when written out.
+    std::size_t stateBytes_ = 0;
     // The JSON Patch operations that led to each of the last versions, dumped without the brackets.
     std::deque<std::pair<std::uint64_t, std::string>> patches_;
     std::size_t patchBytes_ = 0;

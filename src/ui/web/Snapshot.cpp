@@ -75,26 +75,30 @@ std::string PercentEncodePath(const std::string& utf8) {
 
 } // namespace
 
+json ListItemSnapshot(TCustomListBox& list, int index, const std::vector<TCanvasOp>* painted) {
+    json item = {{"text", Utf8(list.Items[index])}, {"selected", list.Selected(index)}};
+    if (auto* checkList = dynamic_cast<TCheckListBox*>(&list)) {
+        item["checked"] = checkList->Checked(index);
+    }
+    if (painted != nullptr) {
+        json ops = json::array();
+        for (const auto& op : *painted) {
+            ops.push_back(CanvasOpSnapshot(op));
+        }
+        item["ops"] = std::move(ops);
+    }
+    return item;
+}
+
 json ListItemsSnapshot(TCustomListBox& list) {
     json items = json::array();
-    auto* checkList = dynamic_cast<TCheckListBox*>(&list);
     std::vector<std::vector<TCanvasOp>> painted;
     if (list.Style == lbOwnerDrawFixed) {
         painted = list.PaintItems();
     }
     for (int i = 0; i < list.Items.Count(); ++i) {
-        json item = {{"text", Utf8(list.Items[i])}, {"selected", list.Selected(i)}};
-        if (checkList != nullptr) {
-            item["checked"] = checkList->Checked(i);
-        }
-        if (static_cast<std::size_t>(i) < painted.size()) {
-            json ops = json::array();
-            for (const auto& op : painted[static_cast<std::size_t>(i)]) {
-                ops.push_back(CanvasOpSnapshot(op));
-            }
-            item["ops"] = std::move(ops);
-        }
-        items.push_back(std::move(item));
+        const bool drawn = static_cast<std::size_t>(i) < painted.size();
+        items.push_back(ListItemSnapshot(list, i, drawn ? &painted[static_cast<std::size_t>(i)] : nullptr));
     }
     return items;
 }

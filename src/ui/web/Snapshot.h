@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,8 @@ using ListItemsSource = std::function<nlohmann::json(TCustomListBox& list, const
 nlohmann::json BuildSnapshot(Desktop& desktop, const ListItemsSource& items);
 // Paints an owner-drawn list.
 nlohmann::json ListItemsSnapshot(TCustomListBox& list);
+// One entry of a list; painted is what it drew when the list is owner-drawn, else null.
+nlohmann::json ListItemSnapshot(TCustomListBox& list, int index, const std::vector<TCanvasOp>* painted);
 
 nlohmann::json ControlSnapshot(const Desktop& desktop, TControl& control);
 nlohmann::json FontSnapshot(const TFont& font);

@@ -125,8 +125,6 @@ void WebServer::Impl::SetUpApi() {
     api.new_task_queue = [] { return new ConnectionThreads(kApiConnections); };
     api.set_keep_alive_timeout(kKeepAliveSeconds);
     api.set_read_timeout(kReadTimeout);
-    // A reply on a kept-alive connection must not wait for the browser's delayed acknowledgement.
-    api.set_tcp_nodelay(true);
     api.set_payload_max_length(1 << 20);
     // No Access-Control-* header anywhere: other origins can neither read
     // the answers nor pass a preflight.
@@ -144,6 +142,10 @@ void WebServer::Impl::SetUpApi() {
             Refuse(response, 403, "Forbidden: unknown host");
             return HandlerResponse::Handled;
         }
+        // Answers go out as they are: on loopback, compressing a long list's state costs far more time
+        // than sending it, and the library compresses whatever the browser accepts. The request is the
+        // server's own object, handed over read-only.
+        const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
         if (request.path.rfind("/api/", 0) == 0) {
             if (!TokenGiven(request)) {
                 Refuse(response, 403, "Forbidden: missing or wrong token");
@@ -213,7 +215,9 @@ void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Respo
         if (state.version > after || left <= kPollSlice || stopping)
             break;
     }
-    response.set_content(state.json, "application/json");
+    // Moved, not copied: with a long list the whole state runs to megabytes.
+    response.body = std::move(state.json);
+    response.set_header("Content-Type", "application/json");
 }
 
 // One event on its way to the GUI thread and back. Shared, because the
@@ -289,7 +293,6 @@ void WebServer::Impl::SetUpFiles() {
     fileServer.new_task_queue = [] { return new ConnectionThreads(kFileConnections); };
     fileServer.set_keep_alive_timeout(kKeepAliveSeconds);
     fileServer.set_read_timeout(kReadTimeout);
-    fileServer.set_tcp_nodelay(true);
     fileServer.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (!HostAllowed(request, filesPort)) {
             Refuse(response, 403, "Forbidden: unknown host");
@@ -371,6 +374,11 @@ void WebServer::Start() {
     auto bind = [](ListeningServer& server, unsigned short wanted) {
         // The library's default (SO_REUSEPORT) would let another process listen on our port beside us.
         server.set_socket_options([](auto sock) { platform::UseExclusiveReusableAddress(sock); });
+        // The library writes an answer's header and body apart: without this, the body of a reply on a
+        // kept-alive connection waits for the browser's delayed acknowledgement of the header (about
+        // 40 ms). It takes effect on the listening socket, so it is set before that is made; accepted
+        // connections inherit it.
+        server.set_tcp_nodelay(true);
         int bound =
             wanted == 0 ? server.bind_to_any_port(kHost) : (server.bind_to_port(kHost, wanted) ? wanted : -1);
         if (bound <= 0)
