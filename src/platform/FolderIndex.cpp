@@ -34,12 +34,13 @@ std::optional<double> FolderIndex::FileDate(const std::string& ansiName) const {
 
 std::vector<std::string> FolderIndex::ListFiles(const std::string& pattern) const {
     std::vector<std::string> names;
+    const WildcardMask mask(pattern);
     for (const auto& [hostName, entry] : byHostName_) {
         if (!entry.isFile) {
             continue;
         }
         auto name = Utf8ToAnsiExact(hostName);
-        if (name && MatchesMask(pattern, *name)) {
+        if (name && mask.Matches(*name)) {
             names.push_back(std::move(*name));
         }
     }
