@@ -19,7 +19,7 @@ const FolderIndex::Entry* FolderIndex::Find(const std::string& ansiName) const {
     if (other == byUpperName_.end()) {
         return nullptr;
     }
-    return &byHostName_.at(other->second);
+    return &other->second->second;
 }
 
 bool FolderIndex::FileExists(const std::string& ansiName) const {
