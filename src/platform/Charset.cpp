@@ -1,5 +1,6 @@
 #include "platform/Charset.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zvr::platform {
@@ -91,9 +92,17 @@ auto NextAnsiByte(const std::string& utf8, std::size_t& pos) {
     return cp ? FromCodePoint(*cp) : std::nullopt;
 }
 
+// Plain ASCII reads the same in both encodings, and most names are nothing else.
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 } // namespace
 
 std::string AnsiToUtf8(const std::string& ansi) {
+    if (IsAscii(ansi)) {
+        return ansi;
+    }
     std::string out;
     out.reserve(ansi.size());
     for (char c : ansi) {
@@ -114,6 +123,9 @@ std::string Utf8ToAnsi(const std::string& utf8) {
 }
 
 std::optional<std::string> Utf8ToAnsiExact(const std::string& utf8) {
+    if (IsAscii(utf8)) {
+        return utf8;
+    }
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;

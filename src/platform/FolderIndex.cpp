@@ -19,7 +19,7 @@ const FolderIndex::Entry* FolderIndex::Find(const std::string& ansiName) const {
     if (other == byUpperName_.end()) {
         return nullptr;
     }
-    return &byHostName_.at(other->second);
+    return &other->second->second;
 }
 
 bool FolderIndex::FileExists(const std::string& ansiName) const {
@@ -34,12 +34,13 @@ std::optional<double> FolderIndex::FileDate(const std::string& ansiName) const {
 
 std::vector<std::string> FolderIndex::ListFiles(const std::string& pattern) const {
     std::vector<std::string> names;
+    const WildcardMask mask(pattern);
     for (const auto& [hostName, entry] : byHostName_) {
         if (!entry.isFile) {
             continue;
         }
         auto name = Utf8ToAnsiExact(hostName);
-        if (name && MatchesMask(pattern, *name)) {
+        if (name && mask.Matches(*name)) {
             names.push_back(std::move(*name));
         }
     }

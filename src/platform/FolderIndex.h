@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zvr::platform {
@@ -37,9 +38,10 @@ class FolderIndex {
     };
     const Entry* Find(const std::string& ansiName) const;
 
+    using Named = std::pair<const std::string, Entry>;
     std::unordered_map<std::string, Entry> byHostName_;
-    // Upper-case ANSI name -> the host name a case-blind look-up picks.
-    std::unordered_map<std::string, std::string> byUpperName_;
+    // Upper-case ANSI name -> the entry of byHostName_ a case-blind look-up picks.
+    std::unordered_map<std::string, const Named*> byUpperName_;
 };
 
 } // namespace zvr::platform

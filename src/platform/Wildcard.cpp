@@ -6,55 +6,42 @@
 
 namespace zvr::platform {
 
-namespace {
-
-enum class Op { Literal, Star, StarToLastDot, Question, Dot };
-
-struct Token {
-    Op op;
-    char c = 0;
-};
-
-std::vector<Token> Compile(const std::string& mask) {
-    std::vector<Token> tokens;
-    if (mask == "*.*") {
-        tokens.push_back({Op::Star});
-        return tokens;
+WildcardMask::WildcardMask(const std::string& mask) : empty_(mask.empty()) {
+    const std::string upper = UpperCaseAnsi(mask);
+    if (upper == "*.*") {
+        tokens_.push_back({Op::Star});
+        return;
     }
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        char c = mask[i];
-        char next = i + 1 < mask.size() ? mask[i + 1] : '\0';
-        bool atEnd = i + 1 == mask.size();
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        char c = upper[i];
+        char next = i + 1 < upper.size() ? upper[i + 1] : '\0';
+        bool atEnd = i + 1 == upper.size();
         if (c == '*') {
-            tokens.push_back({next == '.' ? Op::StarToLastDot : Op::Star});
+            tokens_.push_back({next == '.' ? Op::StarToLastDot : Op::Star});
         } else if (c == '?') {
-            tokens.push_back({Op::Question});
+            tokens_.push_back({Op::Question});
         } else if (c == '.' && (atEnd || next == '?' || next == '*')) {
-            tokens.push_back({Op::Dot});
+            tokens_.push_back({Op::Dot});
         } else {
-            tokens.push_back({Op::Literal, c});
+            tokens_.push_back({Op::Literal, c});
         }
     }
-    return tokens;
 }
 
-} // namespace
-
-bool MatchesMask(const std::string& mask, const std::string& name) {
-    if (mask.empty()) {
+bool WildcardMask::Matches(const std::string& name) const {
+    if (empty_) {
         return false;
     }
-    std::vector<Token> tokens = Compile(UpperCaseAnsi(mask));
     const std::string upperName = UpperCaseAnsi(name);
     const std::size_t n = upperName.size();
     const std::size_t lastDot = upperName.rfind('.');
 
     // reach[j]: the tokens so far can consume exactly the first j characters.
     std::vector<char> reach(n + 1, 0);
+    std::vector<char> next;
     reach[0] = 1;
-    for (std::size_t t = 0; t < tokens.size(); ++t) {
-        const Token& token = tokens[t];
-        std::vector<char> next(n + 1, 0);
+    for (const Token& token : tokens_) {
+        next.assign(n + 1, 0);
         for (std::size_t j = 0; j <= n; ++j) {
             if (!reach[j]) {
                 continue;
@@ -96,6 +83,10 @@ bool MatchesMask(const std::string& mask, const std::string& name) {
         reach.swap(next);
     }
     return reach[n] != 0;
+}
+
+bool MatchesMask(const std::string& mask, const std::string& name) {
+    return WildcardMask(mask).Matches(name);
 }
 
 } // namespace zvr::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zvr::platform {
 
@@ -15,5 +16,22 @@ namespace zvr::platform {
 //       of the name: "stem*.*" also matches "stem".
 // Short (8.3) aliases are not considered.
 bool MatchesMask(const std::string& mask, const std::string& name);
+
+// The same test with the mask read once, for matching many names against it.
+class WildcardMask {
+  public:
+    explicit WildcardMask(const std::string& mask);
+    bool Matches(const std::string& name) const;
+
+  private:
+    enum class Op : unsigned char { Literal, Star, StarToLastDot, Question, Dot };
+    struct Token {
+        Op op;
+        char c = 0;
+    };
+
+    bool empty_;
+    std::vector<Token> tokens_;
+};
 
 } // namespace zvr::platform

@@ -160,6 +160,7 @@ std::vector<std::string> FileSystem::ListFiles(const std::string& mask) const {
     if (dir == nullptr) {
         return names;
     }
+    const WildcardMask pattern(m.pattern);
     // The entry's type from the listing itself; only a link, or a file system that does not say, costs a
     // look at the file (which a link's target decides, as for any path through it).
     while (const dirent* item = ::readdir(dir)) {
@@ -172,7 +173,7 @@ std::vector<std::string> FileSystem::ListFiles(const std::string& mask) const {
             continue;
         }
         auto name = Utf8ToAnsiExact(item->d_name);
-        if (name && MatchesMask(m.pattern, *name)) {
+        if (name && pattern.Matches(*name)) {
             names.push_back(std::move(*name));
         }
     }

@@ -29,11 +29,11 @@ FolderIndex::FolderIndex(const FileSystem& files, const std::string& folder) {
             entry.isFile = S_ISREG(st.st_mode);
             entry.age = FileTimeToOleDate(static_cast<std::int64_t>(st.st_mtim.tv_sec));
         }
-        byHostName_.emplace(hostName, entry);
+        const Named& named = *byHostName_.emplace(hostName, entry).first;
         if (const auto ansi = Utf8ToAnsiExact(hostName)) {
-            auto [best, added] = byUpperName_.emplace(UpperCaseAnsi(*ansi), hostName);
-            if (!added && hostName < best->second) {
-                best->second = hostName;
+            auto [best, added] = byUpperName_.emplace(UpperCaseAnsi(*ansi), &named);
+            if (!added && hostName < best->second->first) {
+                best->second = &named;
             }
         }
     }

@@ -22,10 +22,10 @@ FolderIndex::FolderIndex(const FileSystem&, const std::string& folder) {
         entry.isFile = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
         entry.age = win32::OleDateFromFileTime(found.ftLastWriteTime, true);
         const std::string hostName = AnsiToUtf8(ansiName);
-        byHostName_.emplace(hostName, entry);
-        auto [best, added] = byUpperName_.emplace(UpperCaseAnsi(ansiName), hostName);
-        if (!added && hostName < best->second) {
-            best->second = hostName;
+        const Named& named = *byHostName_.emplace(hostName, entry).first;
+        auto [best, added] = byUpperName_.emplace(UpperCaseAnsi(ansiName), &named);
+        if (!added && hostName < best->second->first) {
+            best->second = &named;
         }
     } while (FindNextFileA(search, &found));
     FindClose(search);
