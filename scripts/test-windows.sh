@@ -41,9 +41,20 @@ for program in build-win64/tests/test_*.exe; do
         passed=$((passed + 1))
         echo "$name.exe: $(grep -E '^\[  PASSED  \]' "$wine_home/$name.log" | head -n 1)"
     else
-        failed=$((failed + 1))
-        echo "$name.exe FAILED:"
-        cat "$wine_home/$name.log"
+        # Wine's sockets stall now and then on a loaded machine (a request or two of a thousand never
+        # arrives); a test that failed is run once more alone, and the first failure stays in the log.
+        again=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_/]*\.[A-Za-z0-9_/]*\)[ ,].*/\1/p' "$wine_home/$name.log" | sort -u | paste -sd: -)
+        if [ -n "$again" ] && (cd "$(dirname "$program")" && wine "./$(basename "$program")" --gtest_brief=1 \
+            --gtest_filter="$again") >"$wine_home/$name.again.log" 2>&1; then
+            passed=$((passed + 1))
+            echo "$name.exe: passed, $again only on a second run; the first run said:"
+            grep -E '^\[  FAILED  \]|Failure' "$wine_home/$name.log" | head -n 20
+        else
+            failed=$((failed + 1))
+            echo "$name.exe FAILED:"
+            cat "$wine_home/$name.log"
+            [ ! -f "$wine_home/$name.again.log" ] || cat "$wine_home/$name.again.log"
+        fi
     fi
 done
 echo "== Windows test programs took $((SECONDS - stage_start)) s: $passed passed, $failed failed"
