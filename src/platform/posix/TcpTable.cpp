@@ -169,10 +169,11 @@ bool ReadListing(const char* path, std::vector<TcpRow>& rows) {
     return true;
 }
 
-// Asks the kernel's socket diagnostics for every TCP socket of one family, in any state: the same
-// table as the /proc listing without the kernel printing and the program parsing it (on a busy host,
-// with thousands of connections waiting out their close, that costs milliseconds per look). False
-// when the kernel cannot be asked, rows then as they were.
+// Asks the kernel's socket diagnostics for every TCP socket of a family, in any state: the same table
+// as the /proc listing without the kernel printing and the program parsing it (on a busy host, with
+// thousands of connections waiting out their close, that costs milliseconds per look). AF_UNSPEC asks
+// for both families in one request (the older form of it), which walks the kernel's connection table
+// once instead of twice. False when the kernel cannot be asked, rows then as they were.
 bool DumpSockets(int family, std::vector<TcpRow>& rows) {
     const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
     if (fd < 0) {
@@ -182,24 +183,37 @@ bool DumpSockets(int family, std::vector<TcpRow>& rows) {
         nlmsghdr header;
         inet_diag_req_v2 request;
     } ask{};
+    struct {
+        nlmsghdr header;
+        inet_diag_req request;
+    } askBoth{};
     ask.header.nlmsg_len = sizeof ask;
     ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
     ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     ask.request.sdiag_family = static_cast<std::uint8_t>(family);
     ask.request.sdiag_protocol = IPPROTO_TCP;
     ask.request.idiag_states = ~0U;
+    askBoth.header.nlmsg_len = sizeof askBoth;
+    askBoth.header.nlmsg_type = TCPDIAG_GETSOCK;
+    askBoth.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    askBoth.request.idiag_states = ~0U;
+    const bool both = family == AF_UNSPEC;
+    const void* sent = both ? static_cast<const void*>(&askBoth) : static_cast<const void*>(&ask);
+    const std::size_t sentLength = both ? sizeof askBoth : sizeof ask;
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    if (::sendto(fd, &ask, sizeof ask, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0) {
+    if (::sendto(fd, sent, sentLength, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0) {
         ::close(fd);
         return false;
     }
     std::vector<TcpRow> found;
-    alignas(nlmsghdr) static thread_local char buffer[1 << 16];
+    std::vector<nlmsghdr> space((1 << 16) / sizeof(nlmsghdr));
+    char* const buffer = reinterpret_cast<char*>(space.data());
+    const std::size_t bufferSize = space.size() * sizeof(nlmsghdr);
     bool done = false;
     bool failed = false;
     while (!done && !failed) {
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        const ssize_t got = ::recv(fd, buffer, bufferSize, 0);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -225,7 +239,7 @@ bool DumpSockets(int family, std::vector<TcpRow>& rows) {
             // The kernel gives addresses and ports in network byte order, as the Windows table holds them.
             row.LocalPort = socket->id.idiag_sport;
             row.RemotePort = socket->id.idiag_dport;
-            if (family == AF_INET) {
+            if (socket->idiag_family == AF_INET) {
                 row.LocalAddr = socket->id.idiag_src[0];
                 row.RemoteAddr = socket->id.idiag_dst[0];
             } else if (!MappedAddress(socket->id.idiag_src, row.LocalAddr) ||
@@ -265,14 +279,16 @@ void ParseProcNetTcp(std::string_view listing, std::vector<TcpRow>& rows) {
 
 bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
     rows.clear();
-    if (!DumpSockets(AF_INET, rows)) {
-        if (!ReadListing("/proc/net/tcp", rows)) {
-            return false;
+    if (!DumpSockets(AF_UNSPEC, rows)) {
+        if (!DumpSockets(AF_INET, rows)) {
+            if (!ReadListing("/proc/net/tcp", rows)) {
+                return false;
+            }
+            // A host without IPv6 has no second table.
+            ReadListing("/proc/net/tcp6", rows);
+        } else if (!DumpSockets(AF_INET6, rows)) {
+            ReadListing("/proc/net/tcp6", rows);
         }
-        // A host without IPv6 has no second table.
-        ReadListing("/proc/net/tcp6", rows);
-    } else if (!DumpSockets(AF_INET6, rows)) {
-        ReadListing("/proc/net/tcp6", rows);
     }
     if (sorted) {
         std::stable_sort(rows.begin(), rows.end(),
