@@ -202,8 +202,10 @@ TEST(TcpTable, SortedByLocalThenRemoteEndpoint) {
 }
 
 TEST(TcpTable, AConnectionWaitingOutItsCloseIsStillInTheTable) {
+    // Outside the game's ports: the closed connection stays in the table for a minute, and the online-mode
+    // tests that run after this one would take it for a game.
     Socket listener(AF_INET);
-    const auto port = ListenInRange(listener, 2300, 2400);
+    const auto port = ListenInRange(listener, 2500, 2600);
     ASSERT_TRUE(port);
     std::uint16_t clientPort = 0;
     {
