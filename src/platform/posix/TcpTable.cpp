@@ -222,7 +222,12 @@ bool DumpSockets(int family, std::vector<TcpRow>& rows) {
             break;
         }
         int left = static_cast<int>(got);
-        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(message, left);
+        // NLMSG_OK's own test compares the unsigned length with a signed one; the same test, said plainly.
+        const auto whole = [&left](const nlmsghdr* message) {
+            return left >= static_cast<int>(sizeof(nlmsghdr)) && message->nlmsg_len >= sizeof(nlmsghdr) &&
+                   message->nlmsg_len <= static_cast<std::uint32_t>(left);
+        };
+        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer); whole(message);
              message = NLMSG_NEXT(message, left)) {
             if (message->nlmsg_type == NLMSG_DONE) {
                 done = true;
