@@ -119,11 +119,17 @@ TEST_P(TrackRebuildSameBytesTest, WritesWhatThePathByPathRebuildWrites) {
     Track("Co-op.ENV", "co-op", kDate1);          // new, in the locale's order: "Coop" first
     Track("Coop.ENV", "coop", kDate1);
     Track("Readme.txt", "no track", kDate1);      // another extension
-    // A link to a file is that file; a link to nothing is none.
+#ifndef _WIN32
+    // A link to a file is that file; a link to nothing is none. (A Windows program needs a privilege to
+    // make a link, so the Windows build meets the others only.)
     std::filesystem::create_symlink(prefix.Game("TERAFORM/NATIONAL/Mu.ENV"),
                                     prefix.Game("TERAFORM/NATIONAL/Link.ENV"));
     std::filesystem::create_symlink(prefix.Game("TERAFORM/NATIONAL/none"),
                                     prefix.Game("TERAFORM/NATIONAL/Dead.ENV"));
+    constexpr std::size_t kLinks = 1;
+#else
+    constexpr std::size_t kLinks = 0;
+#endif
 
     std::vector<TTrackRec> stored = {
         MakeTrack("Alpha", 1, 7, "Alpha", Dated(kDate1), tsDeleted),
@@ -153,7 +159,7 @@ TEST_P(TrackRebuildSameBytesTest, WritesWhatThePathByPathRebuildWrites) {
     const std::string written = ReadText(prefix.App("NATIONAL.DAT"));
 
     // Co-op, Coop, Link, Lower, Mu and Nu (once) are new
-    EXPECT_EQ(stored.size() + 6, written.size() / TTrackRec::Size);
+    EXPECT_EQ(stored.size() + 5 + kLinks, written.size() / TTrackRec::Size);
     EXPECT_EQ(expected, written);
     EXPECT_EQ(referenceSite.asked, site.asked);
     EXPECT_FALSE(site.asked.empty());
