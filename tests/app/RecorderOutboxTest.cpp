@@ -118,6 +118,12 @@ TEST_F(RecorderTest, ARefusedReportIsReadAndDeletedFromTheRecordsPanel) {
 // The program killed while a race report is on its way: at the next start the report waits in the outbox,
 // the Records panel says so, and RECORD sends the very bytes of the interrupted post.
 TEST_F(RecorderTest, AReportInterruptedByAKillIsSentAtTheNextRecord) {
+#ifdef __SANITIZE_ADDRESS__
+    // The child forked here starts a whole window while the local site's worker threads may still be starting
+    // up; this compiler's address sanitizer takes no allocator locks around fork, so a lock such a thread held
+    // stays held in the child, which then hangs in its first allocation. The release build runs this test.
+    GTEST_SKIP() << "fork with other threads allocating is not safe under the address sanitizer";
+#endif
     std::atomic<bool> killed{false};
     server.SetBeforeReply([&] {
         for (int i = 0; i < 1000 && !killed; ++i) {
