@@ -39,6 +39,16 @@ enum TcpState : std::uint32_t {
 // port, remote address, remote port. False when the table is unreadable.
 bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted);
 
+// The rows whose remote port lies in low..high (host order), unsorted, as GetTcpTable gives them. Where the
+// kernel can filter (Linux's socket diagnostics) it does, so the cost does not grow with the host's other
+// connections; elsewhere the whole table is read and filtered here.
+bool GetTcpTableToRemotePorts(std::vector<TcpRow>& rows, std::uint16_t low, std::uint16_t high);
+
+// The host-order number of a row's port field (network order in the low 16 bits).
+inline std::uint16_t PortOfField(std::uint32_t field) {
+    return static_cast<std::uint16_t>((field & 0xFF) << 8 | (field >> 8 & 0xFF));
+}
+
 // Appends the rows of one /proc/net/tcp or tcp6 listing; lines that are not
 // rows are passed over.
 void ParseProcNetTcp(std::string_view listing, std::vector<TcpRow>& rows);

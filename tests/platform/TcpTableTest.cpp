@@ -227,5 +227,40 @@ TEST(TcpTable, AConnectionWaitingOutItsCloseIsStillInTheTable) {
     EXPECT_EQ(row->RemoteAddr, htonl(INADDR_LOOPBACK));
 }
 
+// Asked for a range of remote ports, the table holds just the rows the whole table has with such a port.
+TEST(TcpTable, ARangeOfRemotePortsGivesThoseRowsOfTheWholeTable) {
+    Socket listener(AF_INET);
+    const auto port = ListenInRange(listener, 2500, 2600);
+    ASSERT_TRUE(port);
+    Socket client(AF_INET);
+    ASSERT_TRUE(Connect(client, *port));
+    const int accepted = accept(listener.Fd(), nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+
+    std::vector<TcpRow> ranged;
+    ASSERT_TRUE(GetTcpTableToRemotePorts(ranged, *port, *port));
+    std::vector<TcpRow> expected = Table();
+    std::erase_if(expected, [&](const TcpRow& row) { return row.RemotePort != TableForm(*port); });
+    auto key = [](const TcpRow& r) {
+        return std::make_tuple(r.State, r.LocalAddr, r.LocalPort, r.RemoteAddr, r.RemotePort);
+    };
+    auto byKey = [&](const TcpRow& a, const TcpRow& b) { return key(a) < key(b); };
+    std::sort(ranged.begin(), ranged.end(), byKey);
+    std::sort(expected.begin(), expected.end(), byKey);
+    ASSERT_EQ(ranged.size(), expected.size());
+    for (std::size_t i = 0; i < ranged.size(); ++i) {
+        EXPECT_EQ(key(ranged[i]), key(expected[i]));
+    }
+    ASSERT_NE(FindByLocalPort(ranged, LocalPortOf(client), TcpEstablished), nullptr);
+    EXPECT_EQ(FindByLocalPort(ranged, *port, TcpListen), nullptr);
+
+    // The ends of the range count, and a range beside the port has nothing of this connection.
+    ASSERT_TRUE(GetTcpTableToRemotePorts(ranged, *port - 3, *port));
+    EXPECT_NE(FindByLocalPort(ranged, LocalPortOf(client), TcpEstablished), nullptr);
+    ASSERT_TRUE(GetTcpTableToRemotePorts(ranged, *port + 1, *port + 3));
+    EXPECT_EQ(FindByLocalPort(ranged, LocalPortOf(client), TcpEstablished), nullptr);
+    close(accepted);
+}
+
 } // namespace
 } // namespace zvr::platform

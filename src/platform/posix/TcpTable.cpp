@@ -5,6 +5,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -174,35 +176,51 @@ bool ReadListing(const char* path, std::vector<TcpRow>& rows) {
 // thousands of connections waiting out their close, that costs milliseconds per look). AF_UNSPEC asks
 // for both families in one request (the older form of it), which walks the kernel's connection table
 // once instead of twice. False when the kernel cannot be asked, rows then as they were.
-bool DumpSockets(int family, std::vector<TcpRow>& rows) {
+//
+// With a remote port range the request carries a filter program the kernel runs on each socket: "remote
+// port >= low, then remote port <= high", each comparison two 4-byte ops (the second holds the port), a
+// failed test jumping past the end (reject), the last success landing exactly on it (accept).
+struct RemotePorts {
+    std::uint16_t low;
+    std::uint16_t high;
+};
+
+bool DumpSockets(int family, std::vector<TcpRow>& rows, const RemotePorts* ports = nullptr) {
     const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
     if (fd < 0) {
         return false;
     }
-    struct {
-        nlmsghdr header;
-        inet_diag_req_v2 request;
-    } ask{};
-    struct {
-        nlmsghdr header;
-        inet_diag_req request;
-    } askBoth{};
-    ask.header.nlmsg_len = sizeof ask;
-    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    ask.request.sdiag_family = static_cast<std::uint8_t>(family);
-    ask.request.sdiag_protocol = IPPROTO_TCP;
-    ask.request.idiag_states = ~0U;
-    askBoth.header.nlmsg_len = sizeof askBoth;
-    askBoth.header.nlmsg_type = TCPDIAG_GETSOCK;
-    askBoth.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    askBoth.request.idiag_states = ~0U;
     const bool both = family == AF_UNSPEC;
-    const void* sent = both ? static_cast<const void*>(&askBoth) : static_cast<const void*>(&ask);
-    const std::size_t sentLength = both ? sizeof askBoth : sizeof ask;
+    std::array<char, 256> sent{};
+    auto* header = reinterpret_cast<nlmsghdr*>(sent.data());
+    std::size_t length = NLMSG_LENGTH(both ? sizeof(inet_diag_req) : sizeof(inet_diag_req_v2));
+    header->nlmsg_type = both ? TCPDIAG_GETSOCK : SOCK_DIAG_BY_FAMILY;
+    header->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    if (both) {
+        static_cast<inet_diag_req*>(NLMSG_DATA(header))->idiag_states = ~0U;
+    } else {
+        auto* request = static_cast<inet_diag_req_v2*>(NLMSG_DATA(header));
+        request->sdiag_family = static_cast<std::uint8_t>(family);
+        request->sdiag_protocol = IPPROTO_TCP;
+        request->idiag_states = ~0U;
+    }
+    if (ports) {
+        const std::array<inet_diag_bc_op, 4> program{{
+            {INET_DIAG_BC_D_GE, 8, 20},
+            {0, 0, ports->low},
+            {INET_DIAG_BC_D_LE, 8, 12},
+            {0, 0, ports->high},
+        }};
+        auto* attribute = reinterpret_cast<rtattr*>(sent.data() + NLMSG_ALIGN(length));
+        attribute->rta_type = INET_DIAG_REQ_BYTECODE;
+        attribute->rta_len = static_cast<unsigned short>(RTA_LENGTH(sizeof program));
+        std::memcpy(RTA_DATA(attribute), program.data(), sizeof program);
+        length = NLMSG_ALIGN(length) + RTA_ALIGN(attribute->rta_len);
+    }
+    header->nlmsg_len = static_cast<std::uint32_t>(length);
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    if (::sendto(fd, sent, sentLength, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0) {
+    if (::sendto(fd, sent.data(), length, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) < 0) {
         ::close(fd);
         return false;
     }
@@ -299,6 +317,20 @@ bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const TcpRow& a, const TcpRow& b) { return SortKey(a) < SortKey(b); });
     }
+    return true;
+}
+
+bool GetTcpTableToRemotePorts(std::vector<TcpRow>& rows, std::uint16_t low, std::uint16_t high) {
+    rows.clear();
+    const RemotePorts ports{low, high};
+    if (!DumpSockets(AF_UNSPEC, rows, &ports) && !GetTcpTable(rows, false)) {
+        return false;
+    }
+    // Also where the kernel filtered: the rows are the same either way.
+    std::erase_if(rows, [&](const TcpRow& row) {
+        const std::uint16_t port = PortOfField(row.RemotePort);
+        return port < low || port > high;
+    });
     return true;
 }
 

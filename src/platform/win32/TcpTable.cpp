@@ -45,8 +45,8 @@ bool AsIpv4(const UCHAR (&address)[16], std::uint32_t& out) {
 }
 
 auto SortKey(const TcpRow& row) {
-    return std::make_tuple(ntohl(row.LocalAddr), ntohs(static_cast<u_short>(row.LocalPort)), ntohl(row.RemoteAddr),
-                           ntohs(static_cast<u_short>(row.RemotePort)));
+    return std::make_tuple(ntohl(row.LocalAddr), ntohs(static_cast<u_short>(row.LocalPort)),
+                           ntohl(row.RemoteAddr), ntohs(static_cast<u_short>(row.RemotePort)));
 }
 
 } // namespace
@@ -60,7 +60,8 @@ bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
     const auto* table4 = reinterpret_cast<const MIB_TCPTABLE*>(v4.data());
     for (DWORD i = 0; i < table4->dwNumEntries; ++i) {
         const MIB_TCPROW& r = table4->table[i];
-        rows.push_back({r.dwState, r.dwLocalAddr, r.dwLocalPort & 0xFFFF, r.dwRemoteAddr, r.dwRemotePort & 0xFFFF});
+        rows.push_back(
+            {r.dwState, r.dwLocalAddr, r.dwLocalPort & 0xFFFF, r.dwRemoteAddr, r.dwRemotePort & 0xFFFF});
     }
     // Dual-stack sockets of the IPv6 table; a host without IPv6 has no second table.
     const std::vector<unsigned char> v6 = Table(AF_INET6, TCP_TABLE_OWNER_PID_ALL);
@@ -78,6 +79,17 @@ bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const TcpRow& a, const TcpRow& b) { return SortKey(a) < SortKey(b); });
     }
+    return true;
+}
+
+bool GetTcpTableToRemotePorts(std::vector<TcpRow>& rows, std::uint16_t low, std::uint16_t high) {
+    if (!GetTcpTable(rows, false)) {
+        return false;
+    }
+    std::erase_if(rows, [&](const TcpRow& row) {
+        const std::uint16_t port = PortOfField(row.RemotePort);
+        return port < low || port > high;
+    });
     return true;
 }
 
