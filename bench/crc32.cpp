@@ -2,6 +2,7 @@
 // turns, so other work on the machine weighs on each alike; the medians of their speeds (per CPU second)
 // and the ratios of ours to zlib's are printed at the end.
 #include "platform/Crc32.h"
+#include "Interleaved.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -74,23 +75,6 @@ void BM_Crc32ZlibFileBlocks(benchmark::State& state) {
                             static_cast<std::int64_t>(buffer.size() / kBlock * kBlock));
 }
 
-// Keeps each benchmark's median speed for the ratios printed after the table.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median") {
-                const auto bytes = run.counters.find("bytes_per_second");
-                if (bytes != run.counters.end()) {
-                    medians[run.run_name.function_name] = bytes->second.value;
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 BENCHMARK(BM_Crc32OursFileBlocks)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -99,16 +83,11 @@ BENCHMARK(BM_Crc32Ours)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAg
 BENCHMARK(BM_Crc32Zlib)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    zvr::bench::MedianReporter reporter;
+    zvr::bench::RunInterleaved(argc, argv, reporter);
     auto ratio = [&](const char* what, const std::string& ours, const std::string& zlib) {
-        const double a = reporter.medians[ours];
-        const double b = reporter.medians[zlib];
+        const double a = reporter.speeds[ours];
+        const double b = reporter.speeds[zlib];
         if (a > 0 && b > 0) {
             std::printf("%s: ours %.2f GB/s, zlib %.2f GB/s, ours / zlib %.2f\n", what, a / 1e9, b / 1e9,
                         a / b);

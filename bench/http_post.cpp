@@ -6,20 +6,21 @@
 // the end.
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <iterator>
 #include <curl/curl.h>
 #include <httplib.h>
+#include <iterator>
 
+#include "Interleaved.h"
 #include "net/HttpClient.h"
 #include "platform/EventLoop.h"
 
@@ -122,20 +123,6 @@ void BM_LibcurlPost(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * (kRequestBytes + kReplyBytes)));
 }
 
-// Keeps the medians so the ratio can be printed after the table.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 BENCHMARK(BM_THttpClientPost)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
@@ -152,15 +139,10 @@ BENCHMARK(BM_LibcurlPost)
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     // The two sides' repetitions take turns, so a machine busy with other work slows both alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.medians["BM_THttpClientPost"];
-    const double curl = reporter.medians["BM_LibcurlPost"];
+    zvr::bench::MedianReporter reporter;
+    zvr::bench::RunInterleaved(argc, argv, reporter);
+    const double ours = reporter.times["BM_THttpClientPost"];
+    const double curl = reporter.times["BM_LibcurlPost"];
     if (ours > 0 && curl > 0) {
         std::printf("THttpClient median / libcurl median: %.2f (target <= 1.5)\n", ours / curl);
     }
