@@ -357,7 +357,10 @@ for (const size of sizes) {
             const hill = await waitForControl(page, 'lbTrackList', (c) => c.itemIndex >= 0 &&
                 c.items[c.itemIndex].selected);
             assert.match(JSON.stringify(hill.items[hill.itemIndex]), /Hill Climb/);
-            await new Promise((resolve) => setTimeout(resolve, 1100)); // a new word
+            // A new word once a second has passed since the last key, by the page's own clock.
+            await page.waitForFunction(() => document.getElementById('lbTrackList').dataset.typed === 'hi');
+            await page.waitForFunction(() =>
+                Date.now() - Number(document.getElementById('lbTrackList').dataset.typedAt) > 1000);
             await page.keyboard.press('d');
             const dunes = await waitForControl(page, 'lbTrackList', (c) => c.itemIndex !== hill.itemIndex);
             assert.match(JSON.stringify(dunes.items[dunes.itemIndex]), /Dunes/);

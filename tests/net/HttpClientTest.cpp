@@ -11,6 +11,7 @@
 #include "support/SockTestServer.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "support/UnknownHost.h"
 #include "net/HttpClient.h"
 #include "platform/EventLoop.h"
 
@@ -301,7 +302,7 @@ TEST_F(HttpClientTest, UnreachableServersRaiseSocketErrors) {
     EXPECT_EQ(http_.LastError(), 10061);
 
     try {
-        http_.Post("http://no-such-host.invalid/x", BodyFile("x"));
+        http_.Post("http://" + test::UnknownHost() + "/x", BodyFile("x"));
         ADD_FAILURE() << "unknown host accepted";
     } catch (const ESockError& e) {
         EXPECT_STREQ(e.what(), "Null Remote Address");

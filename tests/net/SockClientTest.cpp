@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SockTestServer.h"
+#include "support/UnknownHost.h"
 #include "net/SockClient.h"
 #include "net/SockErrors.h"
 #include "net/SockTimer.h"
@@ -72,7 +73,7 @@ TEST_F(SockClientTest, DottedAddressesSkipTheLookUpAndNamesGoThroughIt) {
 TEST_F(SockClientTest, UnknownHostsAskOnInvalidHostOnce) {
     SockTestServer server({Hold()});
     sock_.Port = server.Port();
-    sock_.Host = "no-such-host.invalid";
+    sock_.Host = test::UnknownHost();
     EXPECT_EQ(Expect([&] { sock_.Connect(); }), "Null Remote Address");
 
     // Handled: one more look-up with whatever Host the handler left.
@@ -88,7 +89,7 @@ TEST_F(SockClientTest, UnknownHostsAskOnInvalidHostOnce) {
     sock_.Disconnect();
 
     // A second failing look-up does not ask again.
-    sock_.Host = "still-no-such-host.invalid";
+    sock_.Host = test::UnknownHost("still-no-such-host");
     sock_.OnInvalidHost = [&](TSockClient&, bool& handled) {
         ++asked;
         handled = true;

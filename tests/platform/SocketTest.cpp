@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Sockets.h"
+#include "support/UnknownHost.h"
 
 namespace zvr::platform {
 namespace {
@@ -181,7 +182,7 @@ TEST(SocketTest, HostLookUpsRunAsideAndReportWinsockErrors) {
     EXPECT_EQ(local.Error(), 0);
     EXPECT_EQ(local.Address(), kLoopback);
 
-    HostLookup unknown("no-such-host.invalid");
+    HostLookup unknown(test::UnknownHost());
     ASSERT_TRUE(unknown.WaitFor(30000));
     EXPECT_GE(unknown.Error(), wsa::HostNotFound);
     EXPECT_LE(unknown.Error(), wsa::NoData);

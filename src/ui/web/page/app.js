@@ -1227,6 +1227,10 @@
             const now = Date.now();
             node.typed = now - (node.typedAt || 0) < 1000 ? (node.typed || '') + event.key : event.key;
             node.typedAt = now;
+            // The word typed so far and when, on the list itself, so that a script driving the page can
+            // tell when the next key starts a new word.
+            node.el.dataset.typed = node.typed;
+            node.el.dataset.typedAt = String(now);
             const typed = node.typed.toLowerCase();
             const repeated = [...typed].every((ch) => ch === typed[0]);
             const prefix = repeated ? typed[0] : typed;
