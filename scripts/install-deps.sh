@@ -55,14 +55,26 @@ install_windows() {
     version=$(dpkg-query -W -f='${Version}' libcpp-httplib-dev)
     if [ "$(cat build-deps/cpp-httplib/VERSION 2>/dev/null)" != "$version" ]; then
         if [ -z "$(apt-get source --print-uris -qq "cpp-httplib=$version" 2>/dev/null)" ]; then
-            # The source archive of the mirror the binary packages come from.
+            # The source archive of the archive the binary packages come from, as this machine's own
+            # package sources name it (deb822 or one-line form); without one there is nothing to ask.
             local list=/etc/apt/sources.list.d/zvr-debian-src.sources
-            local uri suites
-            uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
-            suites=$(sed -n 's/^Suites: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
+            local uri="" suites=""
+            local sources
+            for sources in /etc/apt/sources.list.d/*.sources; do
+                [ -f "$sources" ] && [ "$sources" != "$list" ] || continue
+                uri=$(awk '/^URIs:/ { u = $2 } /^Components:.*main/ && u != "" { print u; exit }' "$sources")
+                suites=$(awk -v u="$uri" '/^URIs:/ { cur = $2 } /^Suites:/ && cur == u { sub(/^Suites: */, ""); print; exit }' "$sources")
+                [ -n "$uri" ] && break
+            done
+            if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
+                read -r uri suites < <(awk '$1 == "deb" && / main/ { u = ($2 ~ /^\[/) ? $3 : $2; s = ($2 ~ /^\[/) ? $4 : $3; print u, s; exit }' /etc/apt/sources.list) || true
+            fi
+            if [ -z "$uri" ] || [ -z "$suites" ]; then
+                echo "install-deps: no Debian archive in this machine's package sources to take cpp-httplib's source from" >&2
+                return 1
+            fi
             printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-                "${uri:-http://deb.debian.org/debian}" "${suites:-bookworm bookworm-updates}" |
-                $sudo tee "$list" >/dev/null
+                "$uri" "$suites" | $sudo tee "$list" >/dev/null
             $sudo apt-get update -qq
         fi
         local unpack

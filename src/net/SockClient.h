@@ -23,7 +23,7 @@ namespace zvr {
 // send, line read or capture as a whole. Failures raise ESockError or
 // EAbortError.
 //
-// Beyond the Winsock original: a send that finds the buffers full waits for
+// Beyond a plain Winsock client: a send that finds the buffers full waits for
 // room while serving the loop (so the time-out and Cancel can end it instead
 // of a busy loop); a failed connect leaves a fresh socket behind, so the next
 // Connect works; a read that meets the end of the stream handles the peer's
