@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -211,6 +212,40 @@ TEST_F(WebServerTest, ApiGrantsNoCrossOriginAccess) {
     EXPECT_EQ(api.Get("/app.js")->status, 200);
     EXPECT_EQ(api.Get("/app.css")->status, 200);
     EXPECT_EQ(api.Get("/missing.js")->status, 404);
+}
+
+// The page is ES modules loaded as they are: every module the entry imports, and the ones they import,
+// must be embedded and come as JavaScript (browsers refuse a module of any other type), under a policy
+// that lets the page's own origin give scripts.
+TEST_F(WebServerTest, EveryPageModuleIsServedAsJavaScript) {
+    Start();
+    auto api = Api();
+    auto page = api.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find(R"(<script type="module" src="app.js">)"), std::string::npos);
+    const std::string policy = page->get_header_value("Content-Security-Policy");
+    EXPECT_NE(policy.find("default-src 'self'"), std::string::npos) << policy;
+    EXPECT_EQ(policy.find("script-src"), std::string::npos) << policy;
+
+    std::vector<std::string> modules{"app.js"};
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        auto answer = api.Get(("/" + modules[i]).c_str());
+        ASSERT_TRUE(answer) << modules[i];
+        ASSERT_EQ(answer->status, 200) << modules[i];
+        EXPECT_EQ(answer->get_header_value("Content-Type").rfind("text/javascript", 0), 0u) << modules[i];
+        const std::string& body = answer->body;
+        const std::string from = " from './";
+        for (auto at = body.find(from); at != std::string::npos; at = body.find(from, at + 1)) {
+            const auto start = at + from.size();
+            const std::string name = body.substr(start, body.find('\'', start) - start);
+            if (std::find(modules.begin(), modules.end(), name) == modules.end()) {
+                modules.push_back(name);
+            }
+        }
+    }
+    // The entry, the transport, the patches, the drawing, the keyboard and every kind of control at least.
+    EXPECT_GE(modules.size(), 20u);
+    EXPECT_NE(std::find(modules.begin(), modules.end(), "patch.js"), modules.end());
 }
 
 TEST_F(WebServerTest, EventRunsOnTheGuiThreadAndWakesTheLongPoll) {
