@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, testing and the demo need and is not there yet:
 # Debian packages through apt-get (with sudo when not root; clang and its
-# runtime libraries build the fuzzing harnesses) and the npm packages of the
-# browser tests from their lock file.
+# runtime libraries build the fuzzing harnesses), the npm packages of the
+# browser tests and the page's lint (ESLint) from their lock files.
 #
 #   scripts/install-deps.sh [--windows]
 #
@@ -37,6 +37,9 @@ fi
 
 if [ -f e2e/package-lock.json ] && [ ! -d e2e/node_modules/playwright-core ]; then
     (cd e2e && npm ci --no-audit --no-fund)
+fi
+if [ -f package-lock.json ] && [ ! -d node_modules/eslint ]; then
+    npm ci --no-audit --no-fund
 fi
 
 install_windows() {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both configurations (plain and with the
 # address and undefined-behaviour sanitizers) and runs every test: the C++
-# tests of both builds through ctest, the fuzzing harnesses for a short fixed time each (when clang is
-# there), then the browser tests. Where the MinGW-w64 cross compiler is there (the install step brings it),
-# the Windows build follows: its test programs run under Wine in a prefix made for the run, and the story
-# browser test runs again against zvrmcm2r.exe.
+# tests of both builds through ctest, the page's unit tests and lint, the fuzzing harnesses for a short fixed
+# time each (when clang is there), then the browser tests. Where the MinGW-w64 cross compiler is there (the
+# install step brings it), the Windows build follows: its test programs run under Wine in a prefix made for
+# the run, and the story browser test runs again against zvrmcm2r.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -38,6 +38,10 @@ echo "== C++ tests (release)"
 run_ctest build
 echo "== C++ tests (address and undefined-behaviour sanitizers)"
 run_ctest build-asan
+
+echo "== The page's unit tests (node's test runner) and lint (ESLint)"
+node --test tests/page/
+node_modules/.bin/eslint src/ui/web/page tests/page eslint.config.js
 
 echo "== Fuzzing (each harness for a fixed time from its seed corpus)"
 scripts/fuzz.sh 15
