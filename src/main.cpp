@@ -90,6 +90,9 @@ int main() {
 
         auto frmMain = std::make_unique<TfrmMain>(MainFormOptions{
             .AppDir = platform::Utf8ToAnsi(appDir.string()),
+            .ReportFallbackFolder = platform::UserDataFolder().empty()
+                                        ? std::string()
+                                        : platform::Utf8ToAnsi((platform::UserDataFolder() / "Outbox").string()),
             .WinePrefix = prefix,
             .SiteBase = "",
             .FingerprintFile = "",

@@ -83,7 +83,9 @@ void TfrmMain::NoteStatusLine(const std::string& message) {
     const bool refused = StartsWith(message, texts::site::kReportRefused.Reveal());
     const bool unsent = refused || StartsWith(message, texts::site::kReportServerError.Reveal()) ||
                         message == texts::site::kReportEmpty.Reveal() ||
-                        message == texts::site::kReportNoStatusLine.Reveal();
+                        message == texts::site::kReportNoStatusLine.Reveal() ||
+                        message == texts::site::kReportCutOff.Reveal() ||
+                        message == texts::site::kReportNoAnswer.Reveal();
     const bool failed = StartsWith(message, texts::shell::kErrorPrefix.Reveal()) ||
                         message == texts::recorder::kPostFailed.Reveal() || unsent;
     statusErrors_.resize(StatusHistory.size(), false);

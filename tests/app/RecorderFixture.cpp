@@ -47,6 +47,7 @@ void RecorderTest::WriteSettings(const std::string& profile, const std::string& 
 TfrmMain& RecorderTest::Start() {
     form = std::make_unique<TfrmMain>(MainFormOptions{
         .AppDir = appDir.string(),
+        .ReportFallbackFolder = DataOutbox().string(),
         .WinePrefix = prefix,
         .SiteBase = server.Base(),
         .FingerprintFile = selfFile.string(),
