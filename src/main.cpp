@@ -90,15 +90,15 @@ int main() {
 
         auto frmMain = std::make_unique<TfrmMain>(MainFormOptions{
             .AppDir = platform::Utf8ToAnsi(appDir.string()),
-            .ReportFallbackFolder = platform::UserDataFolder().empty()
-                                        ? std::string()
-                                        : platform::Utf8ToAnsi((platform::UserDataFolder() / "Outbox").string()),
             .WinePrefix = prefix,
             .SiteBase = "",
             .FingerprintFile = "",
             .Clock = clock,
             .Shell = shell,
             .Desktop = desktop,
+            .ReportFallbackFolder = platform::UserDataFolder().empty()
+                                        ? std::string()
+                                        : platform::Utf8ToAnsi((platform::UserDataFolder() / "Outbox").string()),
         });
         desktop.MainForm = frmMain.get();
 

@@ -23,9 +23,6 @@ struct MainFormOptions {
     // The program's own folder (host path, no trailing separator): settings, log, track databases and
     // record pages live here.
     std::string AppDir;
-    // Where race reports are kept when the program's folder cannot keep them (read-only or full): a folder
-    // in the user's data folder. Empty: nowhere else.
-    std::string ReportFallbackFolder;
     // The Wine prefix the game's drive letters and registry come from.
     std::filesystem::path WinePrefix;
     // The league site's base address; empty: the one built into the program.
@@ -36,6 +33,9 @@ struct MainFormOptions {
     platform::Shell& Shell;
     zvr::Desktop& Desktop;
     platform::LocaleInfo Locale = platform::LocaleInfo::User();
+    // Where race reports are kept when the program's folder cannot keep them (read-only or full): a folder
+    // in the user's data folder. Empty: nowhere else.
+    std::string ReportFallbackFolder = std::string();
 };
 
 } // namespace zvr

@@ -1,6 +1,7 @@
 #include "recorder/Recorder.h"
 
 #include "net/SiteMessages.h"
+#include "platform/Crc32.h"
 #include "platform/IntText.h"
 #include "platform/OsVersion.h"
 #include "recorder/OnlineMode.h"
@@ -349,11 +350,22 @@ double TRecorder::RaceTime(const TFoundRecFiles& found) const {
     return raced > 0 ? raced : parts_.Clock.Now();
 }
 
+// The bytes are part of it: two races' tables differ in their times even when their last writes fall within
+// one two-second step of the file times.
 std::string TRecorder::FilesIdentity(const TFoundRecFiles& found) const {
     std::string identity;
     for (const TFoundRecFile& file : found) {
+        std::string bytes;
+        try {
+            bytes = parts_.Files.ReadFile(file.FullPath);
+        } catch (const std::exception&) {
+            // Named by its path and time alone.
+        }
+        const std::uint32_t crc =
+            Crc32Update(0xFFFFFFFFu, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) ^
+            0xFFFFFFFFu;
         identity += (identity.empty() ? "" : "|") + file.FullPath + "@" +
-                    NumberText(parts_.Files.FileAge(file.FullPath).value_or(0));
+                    NumberText(parts_.Files.FileAge(file.FullPath).value_or(0)) + "#" + std::to_string(crc);
     }
     return identity;
 }

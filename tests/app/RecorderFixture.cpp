@@ -47,7 +47,6 @@ void RecorderTest::WriteSettings(const std::string& profile, const std::string& 
 TfrmMain& RecorderTest::Start() {
     form = std::make_unique<TfrmMain>(MainFormOptions{
         .AppDir = appDir.string(),
-        .ReportFallbackFolder = DataOutbox().string(),
         .WinePrefix = prefix,
         .SiteBase = server.Base(),
         .FingerprintFile = selfFile.string(),
@@ -55,6 +54,7 @@ TfrmMain& RecorderTest::Start() {
         .Shell = shell,
         .Desktop = desktop,
         .Locale = platform::LocaleInfo(),
+        .ReportFallbackFolder = DataOutbox().string(),
     });
     // The multi-player flag stays as the test sets it.
     form->tmOnline->SetEnabled(false);

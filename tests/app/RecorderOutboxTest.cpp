@@ -310,9 +310,10 @@ TEST_F(RecorderOutboxTest, AReportSentLaterTakesItsRacesPlaceInTheHistory) {
 // With the program's folder read-only the report is kept in the user's data folder, the status line says
 // so, and the race reaches the site once.
 TEST_F(RecorderOutboxTest, WithTheProgramFolderReadOnlyTheReportIsKeptInTheDataFolder) {
+    WriteSettings("Speedy", Password);
+    fs::permissions(appDir, fs::perms::owner_read | fs::perms::owner_exec);
     StartRecording();
     server.SetStatus(500);
-    fs::permissions(appDir, fs::perms::owner_read | fs::perms::owner_exec);
     Race(61.5f);
     fs::permissions(appDir, fs::perms::owner_all);
 
@@ -433,6 +434,7 @@ TEST_F(RecorderOutboxTest, KilledAtAnyMomentOfAPostNoRaceIsSentTwiceOrLost) {
         const std::string time = std::to_string(60 + run) + ".5";
         SCOPED_TRACE("race " + time);
         form.reset();
+        clock.now += kSeconds;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -476,7 +478,7 @@ TEST_F(RecorderOutboxTest, KilledAtAnyMomentOfAPostNoRaceIsSentTwiceOrLost) {
             waits = waits || report.Time == time;
         }
         if (raceEnded) {
-            EXPECT_TRUE(sent == 1 || waits);
+            EXPECT_TRUE(sent == 1 || waits) << ::testing::PrintToString(form->StatusHistory);
         }
         EXPECT_THAT(HighScoreFilesLeft(), IsEmpty());
     }

@@ -256,6 +256,7 @@ TEST_F(SiteClientTest, AReportIsTriedAgainOnlyWhileNotDelivered) {
         EXPECT_EQ(result.Outcome, c.outcome);
         EXPECT_EQ(clock_.pauses.size(), c.pauses);
         if (server) {
+            EXPECT_TRUE(server->WaitFinished(1, 30000));
             EXPECT_EQ(server->Connections(), 1u);
         }
         EXPECT_EQ(result.NotDelivered(), c.outcome == TPostOutcome::NoConnection);
