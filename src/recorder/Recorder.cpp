@@ -473,6 +473,8 @@ TPostResult TRecorder::PostKept(const std::string& name, int tries) {
     const std::string body = outbox_.Body(name);
     outbox_.SetState(name, TReportState::Sending, 0, std::string());
     const TPostResult result = parts_.Site.PostReport(parts_.ReportPage() + "?" + body, tries);
+    // The idle rounds count from the last word with the site, so a report that just failed waits a minute.
+    lastRound_ = parts_.Clock.Now();
     if (result.Accepted()) {
         parts_.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
         if (parts_.JournalAccepted) {

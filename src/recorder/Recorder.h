@@ -165,8 +165,8 @@ class TRecorder {
     // (killed or crashed) and a race it left in the game's files is taken before they are deleted.
     std::string RunMarkerPath() const;
     void TakeLeftRace();
-    // The identity of a race's files (paths and last writes), kept with its report and in the run marker once
-    // accepted, so the same files are never taken as a race twice.
+    // The identity of a race's files (paths, last writes and a checksum of their bytes), kept with its report
+    // and in the run marker once accepted, so the same files are never taken as a race twice.
     std::string FilesIdentity(const TFoundRecFiles& found) const;
     bool AlreadyTaken(const std::string& identity) const;
     void NoteTaken(const std::string& identity) const;
@@ -179,7 +179,7 @@ class TRecorder {
     // The race being handled: when it ended and its files' identity; set by the pass before the report.
     double raced_ = 0;
     std::string identity_;
-    // When the last round of reports not delivered ran while recording (OLE date).
+    // When the recorder last posted (OLE date): the idle rounds of reports not delivered follow it by a minute.
     double lastRound_ = 0;
 };
 

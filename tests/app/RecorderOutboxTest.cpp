@@ -213,6 +213,22 @@ TEST_F(RecorderOutboxTest, AReportThatAlwaysFailsBlocksNoOtherAndIsDeletedOnceCo
     EXPECT_THAT(Waiting()[0], HasSubstr("61.5  - the site may have it already"));
     EXPECT_THAT(Waiting()[1], HasSubstr("62.5  - site could not be reached"));
 
+    // While the site stays down, a round a minute costs one connection attempt: one try, no pause.
+    auto tries = [this] {
+        return std::count_if(form->StatusHistory.begin(), form->StatusHistory.end(), [](const std::string& line) {
+            return line.find("Posting to the league site, try ") != std::string::npos;
+        });
+    };
+    const auto triesBefore = tries();
+    const std::size_t pausesBefore = clock.slept.size();
+    RunPass();
+    EXPECT_EQ(tries(), triesBefore);
+    clock.now += kPastRoundInterval;
+    RunPass();
+    RunPass();
+    EXPECT_EQ(tries(), triesBefore + 1);
+    EXPECT_EQ(clock.slept.size(), pausesBefore);
+
     LeagueServer back;
     AnswerWithTheTime(back);
     form->Site.RaceReportPage = back.Base() + "report";
