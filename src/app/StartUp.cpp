@@ -23,12 +23,12 @@ constexpr const char* kGameValue = "HardDriveRootPath";
 } // namespace
 
 TfrmMain::TfrmMain(const MainFormOptions& options)
-    : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir), ReportFallbackFolder(options.ReportFallbackFolder),
-      Files(platform::PathMap(options.WinePrefix)),
+    : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir),
+      ReportFallbackFolder(options.ReportFallbackFolder), Files(platform::PathMap(options.WinePrefix)),
       Locale(options.Locale), Clock(options.Clock), Shell(options.Shell),
       HttpMain(std::make_unique<THttpClient>(options.Desktop.Loop())), SiteClient(SiteClientParts()),
-      RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), Tracks(TrackManagerParts()), siteBaseOverride_(options.SiteBase),
-      fingerprintFile_(options.FingerprintFile) {
+      RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), Tracks(TrackManagerParts()),
+      siteBaseOverride_(options.SiteBase), fingerprintFile_(options.FingerprintFile) {
     CreateControls();
     CreateWindowExtras();
     // A failure ends the start-up at that step; the window still opens and the handler reports it.

@@ -106,7 +106,7 @@ void TfrmMain::ShowUnsentReports() {
         lbUnsent->Items.Add(WaitingReportText(report));
     }
     const auto kept = std::find(unsentNames_.begin(), unsentNames_.end(), selected);
-    lbUnsent->SetItemIndex(reports.empty() ? -1
+    lbUnsent->SetItemIndex(reports.empty()              ? -1
                            : kept != unsentNames_.end() ? static_cast<int>(kept - unsentNames_.begin())
                                                         : 0);
     ShowSelectedUnsent();

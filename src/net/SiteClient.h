@@ -90,7 +90,9 @@ struct TPostResult {
     int Status = 0; // the reply's status, 0 when there was none
     bool Accepted() const { return Outcome == TPostOutcome::Accepted; }
     // Nothing reached the site: the report may be sent again by itself.
-    bool NotDelivered() const { return Outcome == TPostOutcome::NoConnection || Outcome == TPostOutcome::Busy; }
+    bool NotDelivered() const {
+        return Outcome == TPostOutcome::NoConnection || Outcome == TPostOutcome::Busy;
+    }
     // The site may have it: it waits for the member.
     bool Uncertain() const { return !Accepted() && !NotDelivered() && Outcome != TPostOutcome::Refused; }
 };

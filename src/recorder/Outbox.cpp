@@ -141,8 +141,7 @@ void TOutbox::WriteState(const std::string& folder, const std::string& name, TRe
     }
     const std::string path = folder + "\\" + name.substr(0, kNumberLength) + kStateSuffix;
     files_.WriteFileAtomic(path, "State=" + word + "\nRaced=" + NumberText(raced) +
-                                     "\nStatus=" + std::to_string(status) +
-                                     "\nSource=" + source + "\n");
+                                     "\nStatus=" + std::to_string(status) + "\nSource=" + source + "\n");
     MakePrivate(path);
 }
 
@@ -223,7 +222,8 @@ TWaitingReport TOutbox::Report(const std::string& name) const {
     return report;
 }
 
-void TOutbox::SetState(const std::string& name, TReportState state, int status, const std::string& reply) const {
+void TOutbox::SetState(const std::string& name, TReportState state, int status,
+                       const std::string& reply) const {
     const std::string folder = FolderOf(name);
     const TWaitingReport before = Report(name);
     if (!reply.empty()) {

@@ -40,8 +40,7 @@ bool IsAcceptedBikeClass(std::int32_t bike) {
 } // namespace
 
 TRecorder::TRecorder(TRecorderParts parts)
-    : parts_(std::move(parts)), highScores_(parts_.Files, std::string()),
-      outbox_(parts_.Files, [this] {
+    : parts_(std::move(parts)), highScores_(parts_.Files, std::string()), outbox_(parts_.Files, [this] {
           std::vector<std::string> folders;
           if (parts_.OutboxFolder) {
               folders.push_back(parts_.OutboxFolder());
@@ -486,7 +485,7 @@ TPostResult TRecorder::PostKept(const std::string& name, int tries) {
         NoteUnsentChanged();
         return result;
     }
-    const TReportState state = result.NotDelivered()                    ? TReportState::NotSent
+    const TReportState state = result.NotDelivered()                     ? TReportState::NotSent
                                : result.Outcome == TPostOutcome::Refused ? TReportState::Refused
                                                                          : TReportState::Uncertain;
     outbox_.SetState(name, state, result.Status, parts_.Site.Reply());
@@ -575,8 +574,8 @@ void TRecorder::DeleteWaiting(const std::string& name) {
         return;
     }
     const bool refused = outbox_.Report(name).State == TReportState::Refused;
-    const std::string question =
-        refused ? texts::recorder::kDeleteRefusedQuestion.Reveal() : texts::recorder::kDeleteWaitingQuestion.Reveal();
+    const std::string question = refused ? texts::recorder::kDeleteRefusedQuestion.Reveal()
+                                         : texts::recorder::kDeleteWaitingQuestion.Reveal();
     if (!parts_.Confirm || !parts_.Confirm(question)) {
         return;
     }
@@ -585,7 +584,8 @@ void TRecorder::DeleteWaiting(const std::string& name) {
         return;
     }
     outbox_.Remove(name);
-    parts_.ShowStatus(refused ? texts::recorder::kRefusedDeleted.Reveal() : texts::recorder::kWaitingDeleted.Reveal());
+    parts_.ShowStatus(refused ? texts::recorder::kRefusedDeleted.Reveal()
+                              : texts::recorder::kWaitingDeleted.Reveal());
     NoteUnsentChanged();
 }
 

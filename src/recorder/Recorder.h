@@ -179,7 +179,8 @@ class TRecorder {
     // The race being handled: when it ended and its files' identity; set by the pass before the report.
     double raced_ = 0;
     std::string identity_;
-    // When the recorder last posted (OLE date): the idle rounds of reports not delivered follow it by a minute.
+    // When the recorder last posted (OLE date): the idle rounds of reports not delivered follow it by a
+    // minute.
     double lastRound_ = 0;
 };
 

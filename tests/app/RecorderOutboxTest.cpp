@@ -61,15 +61,17 @@ std::vector<std::string> TimesReceived(const SockTestServer& site) {
     std::vector<std::string> times;
     for (const std::string& request : site.Requests()) {
         const std::size_t end = request.find("\r\n\r\n");
-        times.push_back(end == std::string::npos ? std::string() : ReportField(request.substr(end + 4), "TM1"));
+        times.push_back(end == std::string::npos ? std::string()
+                                                 : ReportField(request.substr(end + 4), "TM1"));
     }
     return times;
 }
 
 // The site answers each race report with a page naming its time.
 void AnswerWithTheTime(LeagueServer& site) {
-    site.SetReplier("report",
-                    [](const LeagueServer::Request& request) { return "<html>" + request.Values.at("TM1") + "</html>"; });
+    site.SetReplier("report", [](const LeagueServer::Request& request) {
+        return "<html>" + request.Values.at("TM1") + "</html>";
+    });
 }
 
 class RecorderOutboxTest : public RecorderTest {
@@ -114,8 +116,9 @@ struct Outcome {
 class RecorderOutcomeTest : public RecorderOutboxTest, public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(RecorderOutcomeTest, ARaceWithoutAcceptanceIsSentOnceEverAndWaitsWithItsReason) {
-    SockTestServer site({GetParam().first, ServerReply{ServerReply::Read::HttpRequest,
-                                                       {HttpReply("HTTP/1.0 200 OK", {}, "<html>62.5</html>")}}});
+    SockTestServer site(
+        {GetParam().first, ServerReply{ServerReply::Read::HttpRequest,
+                                       {HttpReply("HTTP/1.0 200 OK", {}, "<html>62.5</html>")}}});
     StartRecording();
     form->Site.RaceReportPage = site.Url("/report");
     Race(61.5f);
@@ -159,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"ServerError", Answer(HttpReply("HTTP/1.0 500 Oops", {}, "<html>trace</html>")),
                 "Race kept: the league site gave no clear answer; see Records",
                 "the site may have it already: no clear answer"},
-        Outcome{"ClosedAfterTheRequest", ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Close},
+        Outcome{"ClosedAfterTheRequest",
+                ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Close},
                 "Race kept: the league site gave no clear answer; see Records",
                 "the site may have it already: no clear answer"},
         Outcome{"CutShortOfItsLength",
@@ -215,9 +219,10 @@ TEST_F(RecorderOutboxTest, AReportThatAlwaysFailsBlocksNoOtherAndIsDeletedOnceCo
 
     // While the site stays down, a round a minute costs one connection attempt: one try, no pause.
     auto tries = [this] {
-        return std::count_if(form->StatusHistory.begin(), form->StatusHistory.end(), [](const std::string& line) {
-            return line.find("Posting to the league site, try ") != std::string::npos;
-        });
+        return std::count_if(form->StatusHistory.begin(), form->StatusHistory.end(),
+                             [](const std::string& line) {
+                                 return line.find("Posting to the league site, try ") != std::string::npos;
+                             });
     };
     const auto triesBefore = tries();
     const std::size_t pausesBefore = clock.slept.size();
@@ -456,14 +461,16 @@ TEST_F(RecorderOutboxTest, KilledAtAnyMomentOfAPostNoRaceIsSentTwiceOrLost) {
         if (child == 0) {
             StartRecording();
             // Written whole under another name and renamed, as a file the game has finished.
-            const std::vector<std::uint8_t> bytes = HighScoreBytes({{"SPEEDY", 60.5f + static_cast<float>(run)}});
+            const std::vector<std::uint8_t> bytes =
+                HighScoreBytes({{"SPEEDY", 60.5f + static_cast<float>(run)}});
             WriteText(TypeFolder() / "TRACK.new", std::string(bytes.begin(), bytes.end()));
             world.Files().SetFileAge((TypeFolder() / "TRACK.new").string(), clock.now);
             fs::rename(TypeFolder() / "TRACK.new", TypeFolder() / "TRACK.hs1");
             RunPass();
             ::_exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 60000)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

@@ -226,18 +226,22 @@ TEST_F(SiteClientTest, AReportIsTriedAgainOnlyWhileNotDelivered) {
     };
     const std::vector<Case> cases{
         {"no connection", {}, TPostOutcome::NoConnection, 2},
-        {"accepted", reply(HttpReply("HTTP/1.0 200 OK", {"Content-Length: 9"}, "<p>ok</p>")), TPostOutcome::Accepted,
-         0},
+        {"accepted", reply(HttpReply("HTTP/1.0 200 OK", {"Content-Length: 9"}, "<p>ok</p>")),
+         TPostOutcome::Accepted, 0},
         {"cut off", reply(HttpReply("HTTP/1.0 200 OK", {"Content-Length: 5000"}, std::string(99, 'x'))),
          TPostOutcome::CutOff, 0},
         {"longer than named", reply(HttpReply("HTTP/1.0 200 OK", {"content-length: 2"}, "<p>ok</p>")),
          TPostOutcome::CutOff, 0},
         {"server error", reply(HttpReply("HTTP/1.0 503 Busy", {}, "later")), TPostOutcome::ServerError, 0},
         {"refused", reply(HttpReply("HTTP/1.0 403 No", {}, "no")), TPostOutcome::Refused, 0},
-        {"closed after the request", {ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Close}},
-         TPostOutcome::EmptyAnswer, 0},
+        {"closed after the request",
+         {ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Close}},
+         TPostOutcome::EmptyAnswer,
+         0},
         {"no answer within the bound",
-         {ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Hold}}, TPostOutcome::NoAnswer, 0},
+         {ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Hold}},
+         TPostOutcome::NoAnswer,
+         0},
         {"reply header file not writable", reply(HttpReply("HTTP/1.0 200 OK", {}, "<p>ok</p>")),
          TPostOutcome::NoAnswer, 0, "no-such-folder/Head.txt"},
     };
@@ -261,7 +265,8 @@ TEST_F(SiteClientTest, AReportIsTriedAgainOnlyWhileNotDelivered) {
         }
         EXPECT_EQ(result.NotDelivered(), c.outcome == TPostOutcome::NoConnection);
         EXPECT_EQ(result.Uncertain(), c.outcome != TPostOutcome::NoConnection &&
-                                          c.outcome != TPostOutcome::Accepted && c.outcome != TPostOutcome::Refused);
+                                          c.outcome != TPostOutcome::Accepted &&
+                                          c.outcome != TPostOutcome::Refused);
         EXPECT_EQ(TempFiles(), 0u);
     }
 }
@@ -275,8 +280,8 @@ TEST_F(SiteClientTest, RequestFilesLeftBehindAreRemovedByNameAndAge) {
         bool removed;
     };
     const std::vector<File> files{
-        {"ZVR1A2F.tmp", 1, true},   {"ZVR0.tmp", 0.01, true},     {"ZVR1A2F.txt", 1, false},
-        {"ZVRXYZ.tmp", 1, false},   {"ABC12.tmp", 1, false},      {"ZVR12345.tmp", 1, false},
+        {"ZVR1A2F.tmp", 1, true}, {"ZVR0.tmp", 0.01, true}, {"ZVR1A2F.txt", 1, false},
+        {"ZVRXYZ.tmp", 1, false}, {"ABC12.tmp", 1, false},  {"ZVR12345.tmp", 1, false},
         {"ZVR77.tmp", 0, false}, // a request of another copy may be running
     };
     const double now = platform::SystemClock().Now();

@@ -40,7 +40,8 @@ class OutboxTest : public ::testing::Test {
 // answer; the list shows its track, time and tournament code from the body.
 TEST_F(OutboxTest, AReportKeepsItsStateBesideIt) {
     fs::create_directories(dir_.Path() / "app");
-    const std::string name = outbox_.Add(Body("TRACK", "61.5", "CUP7"), 45366.25, TReportState::Sending, "src");
+    const std::string name =
+        outbox_.Add(Body("TRACK", "61.5", "CUP7"), 45366.25, TReportState::Sending, "src");
     EXPECT_EQ(name, "000000000001.rpt");
     TWaitingReport report = outbox_.Report(name);
     EXPECT_EQ(report.State, TReportState::Sending);

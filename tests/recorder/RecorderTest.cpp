@@ -403,8 +403,8 @@ TEST_F(RecorderPassTest, ARefusedReportWaitsForTheMember) {
     HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
     recorder_.TimerTick();
     EXPECT_THAT(status_, Contains(std::string("The league site refused the race report (HTTP 403)")));
-    ASSERT_EQ(OutboxFiles(game_), (std::vector<std::string>{"000000000001.reply.htm", "000000000001.rpt",
-                                                             "000000000001.state"}));
+    ASSERT_EQ(OutboxFiles(game_),
+              (std::vector<std::string>{"000000000001.reply.htm", "000000000001.rpt", "000000000001.state"}));
     EXPECT_EQ(HostText(OutboxHost(game_) / "000000000001.reply.htm"), "<html>no</html>");
     ASSERT_EQ(recorder_.WaitingReports().size(), 1u);
     EXPECT_EQ(recorder_.WaitingReports()[0].State, TReportState::Refused);
@@ -437,21 +437,33 @@ TEST_F(RecorderPassTest, AnAnswerThatIsNoAcceptanceIsNamedShownAndNotKept) {
     };
     const std::vector<Case> cases{
         {{reply(HttpReply("HTTP/1.0 403 Forbidden", {}, "<html>bad password</html>"))},
-         "The league site refused the race report (HTTP 403)", 1, "shown <html>bad password</html>"},
+         "The league site refused the race report (HTTP 403)",
+         1,
+         "shown <html>bad password</html>"},
         {{reply(HttpReply("HTTP/1.0 500 Oops", {}, "<html>trace</html>"))},
-         "The league site answered with an error (HTTP 500)", 1, "shown <html>trace</html>"},
+         "The league site answered with an error (HTTP 500)",
+         1,
+         "shown <html>trace</html>"},
         // 99 bytes of the 5,000 the reply names, then the close.
         {{reply(HttpReply("HTTP/1.0 200 OK", {"Content-Length: 5000"}, std::string(99, 'x')))},
-         "The league site's answer was cut off", 1, "shown " + std::string(99, 'x')},
+         "The league site's answer was cut off",
+         1,
+         "shown " + std::string(99, 'x')},
         {{reply(HttpReply("HTTP/1.0 200 OK", {}, ""))}, "The league site sent an empty answer", 1, ""},
         // The site takes the report and closes without a word.
         {{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Close}},
-         "The league site sent an empty answer", 1, ""},
+         "The league site sent an empty answer",
+         1,
+         ""},
         // The site resets the connection after the report.
         {{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Reset}},
-         "The league site sent an empty answer", 1, ""},
+         "The league site sent an empty answer",
+         1,
+         ""},
         {{reply("<html>no status</html>\r\n\r\nstill none")},
-         "The league site sent an answer without a status line", 1, "shown still none"},
+         "The league site sent an answer without a status line",
+         1,
+         "shown still none"},
     };
     recorder_.StartClicked();
     for (const Case& c : cases) {
