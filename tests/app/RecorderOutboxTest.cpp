@@ -1,7 +1,9 @@
 #include "RecorderFixture.h"
 
 #include "recorder/Outbox.h"
+#ifndef _WIN32
 #include "support/SockTestServer.h"
+#endif
 
 #include <gmock/gmock.h>
 
@@ -57,6 +59,8 @@ std::vector<std::string> TimesReceived(const LeagueServer& site) {
     }
     return times;
 }
+#ifndef _WIN32
+// The scripted raw-socket site is written with the POSIX calls: its tests are part of the Linux build.
 std::vector<std::string> TimesReceived(const SockTestServer& site) {
     std::vector<std::string> times;
     for (const std::string& request : site.Requests()) {
@@ -66,6 +70,7 @@ std::vector<std::string> TimesReceived(const SockTestServer& site) {
     }
     return times;
 }
+#endif
 
 // The site answers each race report with a page naming its time.
 void AnswerWithTheTime(LeagueServer& site) {
@@ -102,6 +107,7 @@ class RecorderOutboxTest : public RecorderTest {
     }
 };
 
+#ifndef _WIN32
 // A post the site may have acted on is never made again: after a 5xx, a close after the request, an answer
 // cut short of its Content-Length or a refusal, the site holds one request of that race, ever; the report
 // waits in the Records panel with its reason, never a record page, and the next race goes through and
@@ -172,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         Outcome{"Refused", Answer(HttpReply("HTTP/1.0 403 No", {}, "<html>wrong password</html>")),
                 "The league site refused the race report (HTTP 403)", "refused: 403"}),
     [](const ::testing::TestParamInfo<Outcome>& info) { return info.param.name; });
+#endif
 
 // The site down for race 1 and back for race 2 of the same run: race 1 goes first, then race 2, once each,
 // race 2's answer is the newest record page and nothing waits.
