@@ -1,7 +1,7 @@
 // The recorder of the real program in a real chromium: RECORD, a race finished in the game (its hot-lap
 // table written into a Wine-style prefix), and within a few seconds the site's answer to the posted race
 // shown in the Recorder panel and as the only page of the Records panel. A race the site answers with
-// nothing waits on the Records panel as "1 race report not sent" until "Send now".
+// nothing waits on the Records panel with its reason until the member sends it again, asked first.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -97,16 +97,26 @@ describe('the recorder in the browser', () => {
         await screenshot(page, 'recorder-records');
         assert.equal(await page.locator('#lblUnsent').isVisible(), false);
 
-        // The site sends an empty answer: the report waits, and the Records panel offers to send it.
+        // The site sends an empty answer: it may have stored the race, so the report waits on the Records
+        // panel with its reason and is not sent again by itself.
         site.state.silent = true;
         fs.writeFileSync(path.join(world.national, 'Hill.hs1'), hotLapTable([['Alice', 70.5], ['SPEEDY', 64.5]]));
         await waitForText(page, '#lblUnsent', '1 race report not sent', 30000);
-        assert.equal(await page.locator('#btnSendNow').textContent(), 'Send now');
+        const waiting = page.locator('#lbUnsent');
+        await waiting.getByText('the site may have it already: no clear answer').waitFor();
+        assert.match(await waiting.textContent(), /Hill {2}64\.5 {2}- the site may have it already/);
+        assert.equal(await page.locator('#btnUnsentSend').textContent(), 'Send');
         assert.equal(await page.locator('#lblRecCnt').textContent(), '1 of 1');
         await screenshot(page, 'recorder-unsent');
+        assert.equal(site.reports.length, 2);
 
+        // The member sends it once more after a question; the answer becomes the newest record page.
         site.state.silent = false;
-        await page.click('#btnSendNow');
+        await page.click('#btnUnsentSend');
+        const box = page.locator('.message-box');
+        await box.waitFor();
+        assert.match(await box.textContent(), /The league site may already have this race\. Send it again\?/);
+        await box.locator('button[data-button="yes"]').click();
         await waitForText(page, '#lblRecCnt', '2 of 2');
         await page.locator('#lblUnsent').waitFor({ state: 'hidden' });
         assert.equal(site.reports.length, 3);

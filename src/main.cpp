@@ -96,6 +96,10 @@ int main() {
             .Clock = clock,
             .Shell = shell,
             .Desktop = desktop,
+            .ReportFallbackFolder =
+                platform::UserDataFolder().empty()
+                    ? std::string()
+                    : platform::Utf8ToAnsi((platform::UserDataFolder() / "Outbox").string()),
         });
         desktop.MainForm = frmMain.get();
 

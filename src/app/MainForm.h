@@ -59,6 +59,8 @@ class TfrmMain : public TForm {
 
     // --- Fields shared by the program's parts -------------------------------------------------------
     std::string AppDir;  // the program's folder, no trailing separator
+    // Where race reports are kept when the program's folder cannot keep them; empty: nowhere else.
+    std::string ReportFallbackFolder;
     // In the program's folder: the last answer of the site that was no record page, shown to be read.
     static constexpr const char* ReplyPageName = "zvrreply.htm";
     std::string GameDir; // the game's folder from the registry; empty when not found
@@ -273,17 +275,20 @@ class TfrmMain : public TForm {
     // The tab title's state: "● Recording", "1 not sent", both, or empty.
     std::string TitleState() const;
 
-    // The Records panel's strip of reports not sent (UnsentReports.cpp): shown only while one waits.
+    // The Records panel's list of reports not sent (UnsentReports.cpp): shown only while one waits.
     TPanel* pnlUnsent = nullptr;
-    TLabel* lblUnsent = nullptr;         // "3 race reports not sent"
-    TButton* btnSendNow = nullptr;       // "Send now"
-    TButton* btnRefusedReply = nullptr;  // the site's answer to the oldest refused report
-    TButton* btnRefusedDelete = nullptr; // the oldest refused report given up, once confirmed
-    // The strip made current: the count, and the refusal's buttons while a refused report waits.
+    TLabel* lblUnsent = nullptr;        // "3 race reports not sent"
+    TListBox* lbUnsent = nullptr;       // one line per report: raced, track, time, tournament, why it waits
+    TButton* btnUnsentSend = nullptr;   // the selected report sent (asked first when the site may have it)
+    TButton* btnUnsentReply = nullptr;  // the site's answer to the selected report
+    TButton* btnUnsentDelete = nullptr; // the selected report given up, once confirmed
+    // The list made current, keeping the selected report selected.
     void ShowUnsentReports();
-    void btnSendNowClick(TObject* Sender);
-    void btnRefusedReplyClick(TObject* Sender);
-    void btnRefusedDeleteClick(TObject* Sender);
+    // The report selected in the list; empty when none is.
+    std::string SelectedUnsent() const;
+    void btnUnsentSendClick(TObject* Sender);
+    void btnUnsentReplyClick(TObject* Sender);
+    void btnUnsentDeleteClick(TObject* Sender);
 
     // The Records panel's Times view (TimesView.cpp): the member's accepted times on one track, charted.
     TButton* btnTimes = nullptr;
@@ -305,6 +310,9 @@ class TfrmMain : public TForm {
     void ShowNoGameState();
     void CreateTimesView();
     void CreateUnsentStrip();
+    void ShowSelectedUnsent();
+    std::vector<std::string> unsentNames_;
+    std::vector<bool> unsentReplies_;
     // Without the game the track actions stay off, whatever re-enables the panel.
     void KeepNoGameControls();
     bool noGame_ = false;

@@ -33,6 +33,9 @@ struct MainFormOptions {
     platform::Shell& Shell;
     zvr::Desktop& Desktop;
     platform::LocaleInfo Locale = platform::LocaleInfo::User();
+    // Where race reports are kept when the program's folder cannot keep them (read-only or full): a folder
+    // in the user's data folder. Empty: nowhere else.
+    std::string ReportFallbackFolder = std::string();
 };
 
 } // namespace zvr

@@ -59,9 +59,9 @@ TRecorderParts TfrmMain::RecorderParts() {
         .ShowStoppedPage = [this] { ShowRecordingStopped(); },
         .JournalAccepted = [this](const std::string& reportText) { JournalAcceptedReport(reportText); },
         .KeepRecordPage =
-            [this](const std::string& reply) {
-                RecordHistory.KeepNewPage(reply);
-                wbMain->Navigate(RecordPagePath());
+            [this](const std::string& reply, double raced) {
+                const std::string kept = RecordHistory.KeepRacePage(reply, raced);
+                wbMain->Navigate(kept.empty() ? RecordPagePath() : kept);
             },
         .ReloadRecords = [this] { LoadRecordPages(); },
         .ShowRecords = [this] { ShowPanel(Panel::Records); },
@@ -76,6 +76,7 @@ TRecorderParts TfrmMain::RecorderParts() {
                 }
             },
         .OutboxFolder = [this] { return AppDir + "\\Outbox"; },
+        .OutboxFallbackFolder = [this] { return ReportFallbackFolder; },
         .UnsentChanged = [this] { ShowUnsentReports(); },
         .Confirm =
             [this](const std::string& question) {

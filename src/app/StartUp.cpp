@@ -23,11 +23,12 @@ constexpr const char* kGameValue = "HardDriveRootPath";
 } // namespace
 
 TfrmMain::TfrmMain(const MainFormOptions& options)
-    : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir), Files(platform::PathMap(options.WinePrefix)),
+    : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir),
+      ReportFallbackFolder(options.ReportFallbackFolder), Files(platform::PathMap(options.WinePrefix)),
       Locale(options.Locale), Clock(options.Clock), Shell(options.Shell),
       HttpMain(std::make_unique<THttpClient>(options.Desktop.Loop())), SiteClient(SiteClientParts()),
-      RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), Tracks(TrackManagerParts()), siteBaseOverride_(options.SiteBase),
-      fingerprintFile_(options.FingerprintFile) {
+      RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), Tracks(TrackManagerParts()),
+      siteBaseOverride_(options.SiteBase), fingerprintFile_(options.FingerprintFile) {
     CreateControls();
     CreateWindowExtras();
     // A failure ends the start-up at that step; the window still opens and the handler reports it.
@@ -66,6 +67,8 @@ void TfrmMain::FormCreate(TObject*) {
     // The reply header of every site request lands in the current folder; where that cannot be written, in
     // the program's own folder, rather than failing every request.
     HttpMain->HeaderFallback = Files.HostPath(AppDir + "\\Head.txt").string();
+    // Request files an interrupted request of an earlier run left behind.
+    SiteClient.RemoveLeftRequestFiles();
 
     GameDir = platform::Registry(Files.Paths().Prefix()).ReadString(kGameKey, kGameValue);
     if (GameDir.empty() || !Files.FileExists(GameDir + "\\mcm2.exe")) {

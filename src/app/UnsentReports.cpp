@@ -1,20 +1,48 @@
-// The Records panel's strip of race reports not sent yet: how many wait in the outbox, "Send now", and for
-// a report the site refused, its answer to read and a way to give it up. The strip is there only while a
-// report waits; the browser and the Times view make room for it.
+// The Records panel's list of race reports the site has not accepted: each with when it was raced, its
+// track and time, its tournament code and why it waits, and for the one selected Send, Delete and the site's
+// answer to read. The strip is there only while a report waits; the browser and the Times view make room
+// for it.
 #include "app/MainForm.h"
 
 #include "recorder/RecorderMessages.h"
+#include "records/TimesJournal.h"
 #include "ui/Desktop.h"
+
+#include <algorithm>
 
 namespace zvr {
 
 namespace {
 
 constexpr int kStripTop = 30;
-constexpr int kStripHeight = 24;
+constexpr int kStripHeight = 76;
 constexpr int kViewHeight = 192; // the browser's and the Times view's height without the strip
 
+std::string WaitReason(const TWaitingReport& report) {
+    switch (report.State) {
+    case TReportState::Refused:
+        return texts::recorder::kWaitsRefused.Reveal() + std::to_string(report.Status);
+    case TReportState::Uncertain:
+    case TReportState::Sending:
+        return texts::recorder::kWaitsUncertain.Reveal();
+    case TReportState::NotSent:
+        break;
+    }
+    return report.TourCode.empty() ? texts::recorder::kWaitsUnreachable.Reveal()
+                                   : texts::recorder::kWaitsTournament.Reveal();
+}
+
 } // namespace
+
+// "2024-03-15 14:30:05  TRACK  65.5  CUP7  - site could not be reached"
+std::string WaitingReportText(const TWaitingReport& report) {
+    std::string text = report.Raced > 0 ? JournalDate(report.Raced) : std::string("(time unknown)");
+    text += "  " + report.Track + "  " + report.Time;
+    if (!report.TourCode.empty()) {
+        text += "  " + report.TourCode;
+    }
+    return text + "  - " + WaitReason(report);
+}
 
 void TfrmMain::CreateUnsentStrip() {
     pnlUnsent = Add<TPanel>("pnlUnsent", pnlRecords);
@@ -36,28 +64,56 @@ void TfrmMain::CreateUnsentStrip() {
         made->Font.Color = clWindowText;
         return made;
     };
-    btnSendNow =
-        button("btnSendNow", 156, 66, "Send now", "Sends the race reports not sent yet, oldest first");
-    btnRefusedReply = button("btnRefusedReply", 226, 72, "Why refused",
-                             "Shows the league site's answer to the oldest refused race report");
-    btnRefusedDelete = button("btnRefusedDelete", 302, 72, "Delete it",
-                              "Deletes the oldest refused race report; its race is not posted");
-    btnSendNow->OnClick = [this](TObject* s) { btnSendNowClick(s); };
-    btnRefusedReply->OnClick = [this](TObject* s) { btnRefusedReplyClick(s); };
-    btnRefusedDelete->OnClick = [this](TObject* s) { btnRefusedDeleteClick(s); };
+    btnUnsentSend = button("btnUnsentSend", 156, 56, "Send", "Sends the selected race report");
+    btnUnsentReply = button("btnUnsentReply", 216, 80, "Site's answer",
+                            "Shows the league site's answer to the selected race report");
+    btnUnsentDelete = button("btnUnsentDelete", 300, 74, "Delete",
+                             "Deletes the selected race report; its race is not posted");
+    btnUnsentSend->OnClick = [this](TObject* s) { btnUnsentSendClick(s); };
+    btnUnsentReply->OnClick = [this](TObject* s) { btnUnsentReplyClick(s); };
+    btnUnsentDelete->OnClick = [this](TObject* s) { btnUnsentDeleteClick(s); };
+
+    lbUnsent = Add<TListBox>("lbUnsent", pnlUnsent);
+    lbUnsent->SetBounds(0, 24, 377, kStripHeight - 24);
+    lbUnsent->OnClick = [this](TObject*) { ShowSelectedUnsent(); };
+}
+
+std::string TfrmMain::SelectedUnsent() const {
+    const int index = lbUnsent != nullptr ? lbUnsent->ItemIndex() : -1;
+    return index >= 0 && index < static_cast<int>(unsentNames_.size()) ? unsentNames_[index] : std::string();
+}
+
+void TfrmMain::ShowSelectedUnsent() {
+    const int index = lbUnsent->ItemIndex();
+    const bool selected = index >= 0 && index < static_cast<int>(unsentReplies_.size());
+    btnUnsentSend->Enabled = selected;
+    btnUnsentDelete->Enabled = selected;
+    btnUnsentReply->Enabled = selected && unsentReplies_[index];
 }
 
 void TfrmMain::ShowUnsentReports() {
     if (pnlUnsent == nullptr) {
         return;
     }
-    const std::size_t unsent = Recorder.UnsentCount();
-    const bool refused = unsent > 0 && Recorder.OldestRefused().has_value();
+    const std::string selected = SelectedUnsent();
+    const std::vector<TWaitingReport> reports = Recorder.WaitingReports();
+    unsentNames_.clear();
+    unsentReplies_.clear();
+    lbUnsent->Items.Clear();
+    for (const TWaitingReport& report : reports) {
+        unsentNames_.push_back(report.Name);
+        unsentReplies_.push_back(report.HasReply);
+        lbUnsent->Items.Add(WaitingReportText(report));
+    }
+    const auto kept = std::find(unsentNames_.begin(), unsentNames_.end(), selected);
+    lbUnsent->SetItemIndex(reports.empty()              ? -1
+                           : kept != unsentNames_.end() ? static_cast<int>(kept - unsentNames_.begin())
+                                                        : 0);
+    ShowSelectedUnsent();
+
+    const std::size_t unsent = reports.size();
     pnlUnsent->Visible = unsent > 0;
     lblUnsent->Caption = unsent > 0 ? UnsentText(unsent) : std::string();
-    btnRefusedReply->Visible = refused;
-    btnRefusedDelete->Visible = refused;
-
     const int top = unsent > 0 ? kStripTop + kStripHeight : kStripTop;
     const int height = unsent > 0 ? kViewHeight - kStripHeight : kViewHeight;
     pnlRecordBrowser->SetBounds(0, top, 377, height);
@@ -68,14 +124,20 @@ void TfrmMain::ShowUnsentReports() {
     }
 }
 
-void TfrmMain::btnSendNowClick(TObject*) {
-    Recorder.SendOutboxNow();
+void TfrmMain::btnUnsentSendClick(TObject*) {
+    if (const std::string name = SelectedUnsent(); !name.empty()) {
+        Recorder.SendWaiting(name);
+    }
 }
-void TfrmMain::btnRefusedReplyClick(TObject*) {
-    Recorder.ShowRefusedReply();
+void TfrmMain::btnUnsentReplyClick(TObject*) {
+    if (const std::string name = SelectedUnsent(); !name.empty()) {
+        Recorder.ShowWaitingReply(name);
+    }
 }
-void TfrmMain::btnRefusedDeleteClick(TObject*) {
-    Recorder.DeleteRefused();
+void TfrmMain::btnUnsentDeleteClick(TObject*) {
+    if (const std::string name = SelectedUnsent(); !name.empty()) {
+        Recorder.DeleteWaiting(name);
+    }
 }
 
 } // namespace zvr

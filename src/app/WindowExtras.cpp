@@ -83,9 +83,15 @@ void TfrmMain::NoteStatusLine(const std::string& message) {
     const bool refused = StartsWith(message, texts::site::kReportRefused.Reveal());
     const bool unsent = refused || StartsWith(message, texts::site::kReportServerError.Reveal()) ||
                         message == texts::site::kReportEmpty.Reveal() ||
-                        message == texts::site::kReportNoStatusLine.Reveal();
+                        message == texts::site::kReportNoStatusLine.Reveal() ||
+                        message == texts::site::kReportCutOff.Reveal() ||
+                        message == texts::site::kReportNoAnswer.Reveal();
+    // What became of a race that was not accepted, in the member's words, reads as a failure too.
+    const bool kept = message == texts::recorder::kNotSentWillRetry.Reveal() ||
+                      message == texts::recorder::kNotSentTournament.Reveal() ||
+                      message == texts::recorder::kKeptUncertain.Reveal();
     const bool failed = StartsWith(message, texts::shell::kErrorPrefix.Reveal()) ||
-                        message == texts::recorder::kPostFailed.Reveal() || unsent;
+                        message == texts::recorder::kPostFailed.Reveal() || unsent || kept;
     statusErrors_.resize(StatusHistory.size(), false);
     if (!statusErrors_.empty()) {
         statusErrors_.back() = failed;

@@ -96,6 +96,23 @@ std::string FirstField(const std::string& text) {
     return text.substr(0, text.find(' '));
 }
 
+// A Content-Length value: decimal digits, blanks around them allowed; nothing for anything else.
+std::optional<std::uint64_t> LengthValue(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 THttpClient::THttpClient(platform::EventLoop& loop) : TSockClient(loop) {}
@@ -115,6 +132,7 @@ void THttpClient::Request(THttpRequest kind, const std::string& url, const std::
     }
     sendData_ = body;
     requestKind_ = kind;
+    requestWritten_ = false;
     ExecuteRequest();
 }
 
@@ -205,6 +223,7 @@ void THttpClient::RunPass() {
         Connect();
         SendRequest();
         SetStatusCode(0);
+        replyContentLength_.reset();
         ReadReplyHeader();
         if (InputFileMode) {
             CaptureFile(Body);
@@ -373,7 +392,18 @@ void THttpClient::SendRequest() {
             request += SendableText(sendData_);
         }
     }
-    SendBytes(request, withFile);
+    // Whether the server got the whole request is told by the bytes that left, not by how the send ended:
+    // a send broken off after its last byte still delivered the request.
+    const long long before = BytesSent();
+    try {
+        SendBytes(request, withFile);
+    } catch (...) {
+        if (BytesSent() - before >= static_cast<long long>(request.size())) {
+            requestWritten_ = true;
+        }
+        throw;
+    }
+    requestWritten_ = true;
     // A redirect's pass reads the file again.
     std::string().swap(fileBody_);
     if (withFile) {
@@ -427,6 +457,8 @@ void THttpClient::ReadHeaderLines(std::string& text) {
             receivedCookie_ = ValueAfter(line, name.size() + 1);
         } else if (name == "LOCATION:") {
             redirectLocation_ = ValueAfter(line, name.size() + 1);
+        } else if (name == "CONTENT-LENGTH:") {
+            replyContentLength_ = LengthValue(ValueAfter(line, name.size() + 1));
         }
         text += line;
         if (line == "\n" || line == "\r\n") {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -103,6 +104,11 @@ class THttpClient : public TSockClient {
     const std::string& RedirectLocation() const { return redirectLocation_; }
     const std::string& ReceivedCookie() const { return receivedCookie_; }
     const THeaderList& HeaderLines() const { return headerLines_; }
+    // The last request went out whole on some pass (its last byte handed to the network): from then on the
+    // server may have acted on it, whatever happens to the reply.
+    bool RequestWritten() const { return requestWritten_; }
+    // The Content-Length the last reply named; nothing when it named none or no number.
+    std::optional<std::uint64_t> ReplyContentLength() const { return replyContentLength_; }
 
   protected:
     void SetRequestUrl(const std::string& url) { requestUrl_ = url; }
@@ -126,6 +132,8 @@ class THttpClient : public TSockClient {
     std::string receivedCookie_;
     THeaderList headerLines_;
     bool urlEncode_ = true;
+    bool requestWritten_ = false;
+    std::optional<std::uint64_t> replyContentLength_;
 };
 
 } // namespace zvr

@@ -5,7 +5,9 @@
 #include "platform/FileOverwrite.h"
 #include "platform/TempFiles.h"
 
+#include <cctype>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -86,6 +88,20 @@ void WriteRequestBody(const platform::FileSystem& files, const std::string& path
     }
 }
 
+// "ZVR" and one to four hexadecimal digits, then ".tmp": the names the temporary-file call makes for us.
+bool IsRequestFileName(const std::string& name) {
+    if (name.size() < 8 || name.size() > 11 || name.compare(0, 3, "ZVR") != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0) {
+        return false;
+    }
+    for (std::size_t i = 3; i + 4 < name.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 TSiteClient::TSiteClient(TSiteClientParts parts) : parts_(std::move(parts)) {}
@@ -95,6 +111,7 @@ const std::string& TSiteClient::Reply() const {
 }
 
 bool TSiteClient::Send(const std::string& query) {
+    written_ = false;
     if (busy_) {
         return false;
     }
@@ -109,6 +126,7 @@ bool TSiteClient::Send(const std::string& query) {
     }
     TempFileGuard temporary(files, file);
 
+    bool posting = false;
     try {
         // Without "?" the address is empty, and the client refuses it before connecting.
         const std::size_t mark = query.find('?');
@@ -120,11 +138,14 @@ bool TSiteClient::Send(const std::string& query) {
         parts_.Http.OutputFileMode = true;
         parts_.Http.TimeOut = timeOut > 0 ? timeOut : 0;
         RequestDeadline deadline(parts_.Loop, timeOut, parts_.Http);
+        posting = true;
         parts_.Http.Post(url, files.HostPath(file).string());
     } catch (...) {
+        written_ = posting && parts_.Http.RequestWritten();
         // The caller reports the failure in its own words.
         return false;
     }
+    written_ = true;
     return true;
 }
 
@@ -151,7 +172,7 @@ bool TSiteClient::PostWithTries(const std::string& query, int tries) {
 
 TPostResult TSiteClient::Classify(bool read) const {
     if (!read) {
-        return {TPostOutcome::NoConnection, 0};
+        return {written_ ? TPostOutcome::NoAnswer : TPostOutcome::NoConnection, 0};
     }
     const int status = parts_.Http.StatusCode();
     if (status == 0) {
@@ -166,11 +187,15 @@ TPostResult TSiteClient::Classify(bool read) const {
     if (Reply().empty()) {
         return {TPostOutcome::EmptyAnswer, status};
     }
+    if (const std::optional<std::uint64_t> length = parts_.Http.ReplyContentLength();
+        length && *length != Reply().size()) {
+        return {TPostOutcome::CutOff, status};
+    }
     return {TPostOutcome::Accepted, status};
 }
 
-// Only a failure a second try can mend is tried again: a refusal stays a refusal, and an answer that was
-// cut or empty may mean the site took the report already.
+// A try is repeated only when the site cannot have the report: once the request went out whole, a second
+// try would give a site that stored it before failing the same race twice.
 TPostResult TSiteClient::PostReport(const std::string& query, int tries) {
     if (busy_) {
         return {TPostOutcome::Busy, 0};
@@ -184,13 +209,31 @@ TPostResult TSiteClient::PostReport(const std::string& query, int tries) {
         }
         parts_.Http.Body.clear();
         result = Classify(Send(query));
-        const bool retry =
-            result.Outcome == TPostOutcome::NoConnection || result.Outcome == TPostOutcome::ServerError;
-        if (!retry || attempt >= tries) {
+        if (result.Outcome != TPostOutcome::NoConnection || attempt >= tries) {
             return result;
         }
         parts_.Clock.Sleep(kPostTryPause);
     }
+}
+
+std::size_t TSiteClient::RemoveLeftRequestFiles() const {
+    const std::string folder = platform::GetTempPath();
+    if (folder.empty()) {
+        return 0;
+    }
+    const double now = platform::SystemClock().Now();
+    std::size_t removed = 0;
+    for (const std::string& name : parts_.Files.ListFiles(folder + "ZVR*.tmp")) {
+        if (!IsRequestFileName(name)) {
+            continue;
+        }
+        const std::string path = folder + name;
+        const std::optional<double> written = parts_.Files.FileAge(path);
+        if (written && now - *written > kLeftRequestFileAge && parts_.Files.DeleteFile(path)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 std::string PostResultText(const TPostResult& result) {
@@ -203,6 +246,10 @@ std::string PostResultText(const TPostResult& result) {
         return texts::site::kReportEmpty.Reveal();
     case TPostOutcome::NoStatusLine:
         return texts::site::kReportNoStatusLine.Reveal();
+    case TPostOutcome::CutOff:
+        return texts::site::kReportCutOff.Reveal();
+    case TPostOutcome::NoAnswer:
+        return texts::site::kReportNoAnswer.Reveal();
     case TPostOutcome::Busy:
         return texts::site::kSiteBusy.Reveal();
     case TPostOutcome::Accepted:

@@ -27,6 +27,9 @@ namespace zvr {
 
 // ms; bound of one site request.
 constexpr int kSiteRequestTimeOut = 30000;
+// The age after which a request file in the temporary folder is surely no running request's: longer
+// than a request's bound and its tries' pauses. Days.
+constexpr double kLeftRequestFileAge = 5.0 / (24 * 60);
 // ms; the pause between two tries of PostWithTries. The window does not respond meanwhile.
 constexpr unsigned kPostTryPause = 3000;
 
@@ -66,14 +69,19 @@ struct TSiteClientParts {
     std::function<void(const std::string& url)> Navigate;
 };
 
-// How the post of a race report ended. Only Accepted means the site took it: a 2xx status line and a body.
+// How the post of a race report ended. Only Accepted means the site took it: a 2xx status line and a whole
+// body (exactly its Content-Length when the reply names one). Once the request went out whole the site may
+// have stored the race whatever came back, so every outcome after that but Accepted and Refused is
+// uncertain, and a report is tried again only when it was not delivered.
 enum class TPostOutcome {
     Accepted,
-    NoConnection, // no connection, a time-out, a connection dropped before the answer was read
-    ServerError,  // 5xx
+    NoConnection, // not delivered: no connection, or it failed before the request's last byte went out
+    ServerError,  // uncertain: 5xx
     Refused,      // 4xx, or any other status that is no 2xx
-    EmptyAnswer,  // nothing but maybe a status line
-    NoStatusLine, // an answer that is no HTTP reply
+    EmptyAnswer,  // uncertain: nothing but maybe a status line
+    NoStatusLine, // uncertain: an answer that is no HTTP reply
+    CutOff,       // uncertain: a body other than the length its reply named
+    NoAnswer,     // uncertain: the request went out whole, then a time-out, a drop or a failure here
     Busy,         // another site request was running: nothing was sent
 };
 
@@ -81,6 +89,12 @@ struct TPostResult {
     TPostOutcome Outcome = TPostOutcome::NoConnection;
     int Status = 0; // the reply's status, 0 when there was none
     bool Accepted() const { return Outcome == TPostOutcome::Accepted; }
+    // Nothing reached the site: the report may be sent again by itself.
+    bool NotDelivered() const {
+        return Outcome == TPostOutcome::NoConnection || Outcome == TPostOutcome::Busy;
+    }
+    // The site may have it: it waits for the member.
+    bool Uncertain() const { return !Accepted() && !NotDelivered() && Outcome != TPostOutcome::Refused; }
 };
 
 // The status line for an outcome that has words of its own; empty for Accepted and NoConnection, which the
@@ -98,13 +112,19 @@ class TSiteClient {
     // Up to tries tries (at least one), kPostTryPause apart, each announced as "PostingTry" + number; true
     // as soon as one succeeds.
     bool PostWithTries(const std::string& query, int tries);
-    // Posts a race report: up to tries tries, kPostTryPause apart, repeated only for no connection and 5xx.
-    // The reply's body is then Reply(), whatever the outcome.
+    // Posts a race report: up to tries tries, kPostTryPause apart, repeated only while a try was not
+    // delivered (a request written whole is never written again). The reply's body is then Reply(),
+    // whatever the outcome.
     TPostResult PostReport(const std::string& query, int tries);
     // A request is running (waiting for the network while the loop serves a timer or a click).
     bool Busy() const { return busy_; }
     // The body of the last reply read.
     const std::string& Reply() const;
+    // Removes the request files that an interrupted request (the program killed or crashed while it
+    // waited) left in the temporary folder: only names this client makes ("ZVR", up to four hexadecimal
+    // digits, ".tmp") last written more than kLeftRequestFileAge ago by the system's clock, so a request of
+    // another copy still running is left alone. How many went.
+    std::size_t RemoveLeftRequestFiles() const;
 
     // page + "?NM=...&PW=...[&TC=...]&RFC=...&RFS=...&RV=...", every value base64-encoded.
     std::string PageUrl(const std::string& page, bool withTourCode) const;
@@ -119,6 +139,8 @@ class TSiteClient {
 
     TSiteClientParts parts_;
     bool busy_ = false;
+    // The last Send got as far as writing its request whole.
+    bool written_ = false;
 };
 
 } // namespace zvr

@@ -20,6 +20,8 @@ inline constexpr auto kReportRefused = HeldText{"The league site refused the rac
 inline constexpr auto kReportServerError = HeldText{"The league site answered with an error (HTTP "};
 inline constexpr auto kReportEmpty = HeldText{"The league site sent an empty answer"};
 inline constexpr auto kReportNoStatusLine = HeldText{"The league site sent an answer without a status line"};
+inline constexpr auto kReportCutOff = HeldText{"The league site's answer was cut off"};
+inline constexpr auto kReportNoAnswer = HeldText{"The league site gave no answer to the race report"};
 inline constexpr auto kSiteBusy = HeldText{"Another request to the league site is running"};
 
 } // namespace zvr::texts::site

@@ -14,6 +14,11 @@ namespace zvr::platform {
 // data folder has none yet. Falls back to the program's folder when no data folder can be made.
 std::filesystem::path ProgramDataFolder(const std::filesystem::path& programFolder);
 
+// The user's own data folder for the program ($XDG_DATA_HOME/zvrmcm2r, else ~/.local/share/zvrmcm2r;
+// %LOCALAPPDATA%\zvrmcm2r on Windows), whether or not the program keeps its files there; not made here.
+// Empty when the system names none.
+std::filesystem::path UserDataFolder();
+
 // The rule on its own, for tests: the data folder under dataHome for a program in programFolder.
 std::filesystem::path ProgramDataFolder(const std::filesystem::path& programFolder,
                                         const std::filesystem::path& dataHome);

@@ -1,5 +1,7 @@
 #include "recorder/Recorder.h"
 
+#include "net/SiteMessages.h"
+#include "platform/Crc32.h"
 #include "platform/IntText.h"
 #include "platform/OsVersion.h"
 #include "recorder/OnlineMode.h"
@@ -8,12 +10,23 @@
 #include "recorder/RecorderMessages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <utility>
 
 namespace zvr {
 
 namespace {
+
+constexpr const char* kRunMarkerName = "recording.run";
+// Days; reports not delivered are tried at most this often while recording and idle (one minute).
+constexpr double kRoundInterval = 1.0 / (24 * 60);
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
 
 // The game writes the file within a few seconds of the race's end; anything older is left from before.
 constexpr double kFreshnessLimit = 0.0001; // days, 8.64 s
@@ -27,8 +40,16 @@ bool IsAcceptedBikeClass(std::int32_t bike) {
 } // namespace
 
 TRecorder::TRecorder(TRecorderParts parts)
-    : parts_(std::move(parts)), highScores_(parts_.Files, std::string()),
-      outbox_(parts_.Files, [this] { return parts_.OutboxFolder(); }) {}
+    : parts_(std::move(parts)), highScores_(parts_.Files, std::string()), outbox_(parts_.Files, [this] {
+          std::vector<std::string> folders;
+          if (parts_.OutboxFolder) {
+              folders.push_back(parts_.OutboxFolder());
+              if (parts_.OutboxFallbackFolder) {
+                  folders.push_back(parts_.OutboxFallbackFolder());
+              }
+          }
+          return folders;
+      }) {}
 
 bool TRecorder::HasOutbox() const {
     return static_cast<bool>(parts_.OutboxFolder);
@@ -82,18 +103,33 @@ bool TRecorder::CheckSettings() {
 
 void TRecorder::Start() {
     parts_.ShowStartPage(!parts_.Settings().TourCode.empty());
+    // A race the last run left unread is taken before its files go; a failure in it must not keep
+    // recording from starting.
+    try {
+        TakeLeftRace();
+    } catch (...) {
+        parts_.ReportFailure(std::current_exception());
+    }
     // What the game writes from now on belongs to the next race.
     HighScores().DeleteRecFiles();
+    // Without the marker a race left by a kill is deleted at the next RECORD, as it always was.
+    if (HasOutbox()) {
+        outbox_.WriteSideFile(kRunMarkerName, std::string());
+    }
     AutoStopPending = false;
     parts_.SetTimer(true);
     parts_.SetRecordingControls(true);
     parts_.ShowStatus(texts::recorder::kRecordingStarted.Reveal());
-    if (SendOutbox(false)) {
+    lastRound_ = parts_.Clock.Now();
+    if (SendDueReports(PostTries)) {
         parts_.ReloadRecords();
     }
 }
 
 void TRecorder::Stop() {
+    if (const std::string marker = RunMarkerPath(); !marker.empty()) {
+        parts_.Files.DeleteFile(marker);
+    }
     parts_.SetTimer(false);
     parts_.ShowStoppedPage();
     parts_.SetRecordingControls(false);
@@ -129,6 +165,18 @@ void TRecorder::TimerTick() {
 
 void TRecorder::Pass() {
     TFoundRecFiles found = HighScores().FindNewRecFiles();
+    if (found.empty()) {
+        // Idle: the oldest report that never reached the site is tried once, at most once a minute, so a
+        // site still down costs the window one connection attempt.
+        const double now = parts_.Clock.Now();
+        if (now - lastRound_ >= kRoundInterval && !parts_.Site.Busy() && HasDueReports()) {
+            lastRound_ = now;
+            if (SendDueReports(1)) {
+                parts_.ReloadRecords();
+            }
+        }
+        return;
+    }
     if (found.size() == 1 || found.size() == 2) {
         // The one site client is busy (a Rebuild, an Update or a query waits for the network while the loop
         // runs this pass): the race stays where the game wrote it, for the next pass.
@@ -180,6 +228,8 @@ void TRecorder::CheckAndProcess(TFoundRecFiles& found) {
         }
     }
     if (!error) {
+        raced_ = RaceTime(found);
+        identity_ = FilesIdentity(found);
         ProcessRaceFiles(found);
     }
 }
@@ -288,36 +338,181 @@ void TRecorder::PostRaceReport(TRaceReport& report, const std::string& ft, const
         .ReadBMCF = [&profile] { return profile.ReadProfileBMCF(); },
         .BikeResChecksum = [&profile] { return profile.GetBikeResChecksum(); },
     });
-    const std::string body = report.Text();
-    std::optional<std::string> kept;
-    if (HasOutbox()) {
+    KeepAndPost(report.Text());
+}
+
+double TRecorder::RaceTime(const TFoundRecFiles& found) const {
+    double raced = 0;
+    for (const TFoundRecFile& file : found) {
+        raced = std::max(raced, parts_.Files.FileAge(file.FullPath).value_or(0));
+    }
+    return raced > 0 ? raced : parts_.Clock.Now();
+}
+
+// The bytes are part of it: two races' tables differ in their times even when their last writes fall within
+// one two-second step of the file times.
+std::string TRecorder::FilesIdentity(const TFoundRecFiles& found) const {
+    std::string identity;
+    for (const TFoundRecFile& file : found) {
+        std::string bytes;
         try {
-            kept = outbox_.Add(body);
-            NoteUnsentChanged();
+            bytes = parts_.Files.ReadFile(file.FullPath);
         } catch (const std::exception&) {
-            parts_.ShowStatus(texts::recorder::kOutboxNotWritten.Reveal());
+            // Named by its path and time alone.
+        }
+        const std::uint32_t crc =
+            Crc32Update(0xFFFFFFFFu, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) ^
+            0xFFFFFFFFu;
+        identity += (identity.empty() ? "" : "|") + file.FullPath + "@" +
+                    NumberText(parts_.Files.FileAge(file.FullPath).value_or(0)) + "#" + std::to_string(crc);
+    }
+    return identity;
+}
+
+std::string TRecorder::RunMarkerPath() const {
+    return HasOutbox() ? outbox_.SideFile(kRunMarkerName) : std::string();
+}
+
+bool TRecorder::AlreadyTaken(const std::string& identity) const {
+    if (const std::string marker = RunMarkerPath(); !marker.empty()) {
+        const std::string text = parts_.Files.ReadFile(marker);
+        if (text.find("Taken=" + identity + "\n") != std::string::npos) {
+            return true;
         }
     }
-    const TPostResult result = PostBody(body);
-    if (kept) {
-        Settle(*kept, result);
+    for (const std::string& name : outbox_.Names()) {
+        if (outbox_.Report(name).Source == identity) {
+            return true;
+        }
     }
-    if (result.Accepted()) {
-        SendOutbox(false);
+    return false;
+}
+
+// Written before the report goes, so at every moment either the marker or the report tells that these
+// files were taken.
+void TRecorder::NoteTaken(const std::string& identity) const {
+    const std::string marker = RunMarkerPath();
+    if (marker.empty() || identity.empty()) {
+        return;
+    }
+    try {
+        parts_.Files.WriteFileAtomic(marker, parts_.Files.ReadFile(marker) + "Taken=" + identity + "\n");
+    } catch (const std::exception&) {
+        // The report's removal below is then the only record; a kill right there could take the files again.
     }
 }
 
-void TRecorder::Settle(const std::string& name, const TPostResult& result) {
-    if (result.Accepted()) {
-        outbox_.Remove(name);
-        NoteUnsentChanged();
+// A run that ended without STOP (a kill, a crash) may have left the files of a race it never read: they are
+// that race, checked as any other but for their age, which tells nothing after a restart.
+void TRecorder::TakeLeftRace() {
+    if (RunMarkerPath().empty()) {
         return;
     }
-    if (result.Outcome == TPostOutcome::Refused) {
-        outbox_.MarkRefused(name, parts_.Site.Reply());
+    TFoundRecFiles found = HighScores().FindNewRecFiles();
+    if (found.empty() || found.size() > 2) {
+        return;
     }
+    const std::string identity = FilesIdentity(found);
+    if (AlreadyTaken(identity)) {
+        return;
+    }
+    parts_.ShowStatus(texts::recorder::kLeftRaceFound.Reveal());
+    raced_ = RaceTime(found);
+    identity_ = identity;
+    ProcessRaceFiles(found);
+}
+
+void TRecorder::KeepAndPost(const std::string& body) {
+    if (!HasOutbox()) {
+        PostUnkept(body);
+        return;
+    }
+    // Older races that never reached the site go first.
+    SendDueReports(PostTries);
+    const bool behind = HasDueReports();
+    std::string name;
+    try {
+        name = outbox_.Add(body, raced_, behind ? TReportState::NotSent : TReportState::Sending, identity_);
+    } catch (const std::exception&) {
+        parts_.ShowStatus(texts::recorder::kOutboxNotWritten.Reveal());
+        PostUnkept(body);
+        return;
+    }
+    if (const std::string folder = outbox_.FolderOf(name); folder != parts_.OutboxFolder()) {
+        parts_.ShowStatus(texts::recorder::kKeptElsewhere.Reveal() + folder);
+    }
+    NoteUnsentChanged();
+    if (behind) {
+        const bool tournament = !ReportField(body, "TC").empty();
+        parts_.ShowStatus(tournament ? texts::recorder::kNotSentTournament.Reveal()
+                                     : texts::recorder::kNotSentWillRetry.Reveal());
+        parts_.ShowStatus(UnsentText(outbox_.Count()));
+        return;
+    }
+    PostKept(name, PostTries);
+}
+
+void TRecorder::PostUnkept(const std::string& body) {
+    const TPostResult result = parts_.Site.PostReport(parts_.ReportPage() + "?" + body, PostTries);
+    if (result.Accepted()) {
+        parts_.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+        if (parts_.JournalAccepted) {
+            parts_.JournalAccepted(body);
+        }
+        parts_.KeepRecordPage(parts_.Site.Reply(), raced_);
+        return;
+    }
+    TellOutcome(result, !ReportField(body, "TC").empty(), false);
+}
+
+// The report is marked as being sent before the connection is made: found so after a kill, its post was
+// interrupted and the site may have it.
+TPostResult TRecorder::PostKept(const std::string& name, int tries) {
+    const TWaitingReport report = outbox_.Report(name);
+    const std::string body = outbox_.Body(name);
+    outbox_.SetState(name, TReportState::Sending, 0, std::string());
+    const TPostResult result = parts_.Site.PostReport(parts_.ReportPage() + "?" + body, tries);
+    // The idle rounds count from the last word with the site, so a report that just failed waits a minute.
+    lastRound_ = parts_.Clock.Now();
+    if (result.Accepted()) {
+        parts_.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+        if (parts_.JournalAccepted) {
+            parts_.JournalAccepted(body);
+        }
+        parts_.KeepRecordPage(parts_.Site.Reply(), report.Raced);
+        NoteTaken(report.Source);
+        outbox_.Remove(name);
+        NoteUnsentChanged();
+        return result;
+    }
+    const TReportState state = result.NotDelivered()                     ? TReportState::NotSent
+                               : result.Outcome == TPostOutcome::Refused ? TReportState::Refused
+                                                                         : TReportState::Uncertain;
+    outbox_.SetState(name, state, result.Status, parts_.Site.Reply());
+    TellOutcome(result, !report.TourCode.empty(), true);
     parts_.ShowStatus(UnsentText(outbox_.Count()));
     NoteUnsentChanged();
+    return result;
+}
+
+// A reply the site did not accept is shown so the member can read it, but it is no record page and the
+// newest record page stays the newest.
+void TRecorder::TellOutcome(const TPostResult& result, bool tournament, bool kept) {
+    if (result.NotDelivered()) {
+        parts_.ShowStatus(texts::recorder::kPostFailed.Reveal());
+        if (kept) {
+            parts_.ShowStatus(tournament ? texts::recorder::kNotSentTournament.Reveal()
+                                         : texts::recorder::kNotSentWillRetry.Reveal());
+        }
+        return;
+    }
+    parts_.ShowStatus(PostResultText(result));
+    if (kept && result.Uncertain()) {
+        parts_.ShowStatus(texts::recorder::kKeptUncertain.Reveal());
+    }
+    if (parts_.ShowReplyPage && !parts_.Site.Reply().empty()) {
+        parts_.ShowReplyPage(parts_.Site.Reply());
+    }
 }
 
 void TRecorder::NoteUnsentChanged() {
@@ -326,100 +521,122 @@ void TRecorder::NoteUnsentChanged() {
     }
 }
 
-std::optional<std::string> TRecorder::OldestRefused() const {
-    if (!HasOutbox()) {
-        return std::nullopt;
-    }
-    for (const std::string& name : outbox_.Names()) {
-        if (outbox_.Refused(name)) {
-            return name;
-        }
-    }
-    return std::nullopt;
+std::size_t TRecorder::UnsentCount() const {
+    return HasOutbox() ? outbox_.Count() : 0;
 }
 
-// Shown the way a refusal is shown right after its post: a copy in the program's folder, never the Outbox
-// folder, which holds the member's password in every report.
-void TRecorder::ShowRefusedReply() {
-    const std::optional<std::string> name = OldestRefused();
-    if (!name || !parts_.ShowReplyPage) {
+std::vector<TWaitingReport> TRecorder::WaitingReports() const {
+    std::vector<TWaitingReport> reports;
+    if (!HasOutbox()) {
+        return reports;
+    }
+    for (const std::string& name : outbox_.Names()) {
+        reports.push_back(outbox_.Report(name));
+    }
+    return reports;
+}
+
+namespace {
+
+bool IsWaiting(const TOutbox& outbox, const std::string& name) {
+    const std::vector<std::string> names = outbox.Names();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+void TRecorder::SendWaiting(const std::string& name) {
+    if (!HasOutbox() || !IsWaiting(outbox_, name)) {
         return;
     }
-    parts_.ShowReplyPage(parts_.Files.ReadFile(outbox_.RefusedPage(*name)));
+    const TWaitingReport report = outbox_.Report(name);
+    const bool mayHaveIt = report.State == TReportState::Uncertain || report.State == TReportState::Sending;
+    if (mayHaveIt || !report.TourCode.empty()) {
+        if (!parts_.Confirm || !parts_.Confirm(texts::recorder::kSendAgainQuestion.Reveal())) {
+            return;
+        }
+        // The report may have gone while the question was open.
+        if (!IsWaiting(outbox_, name)) {
+            return;
+        }
+    }
+    if (parts_.Site.Busy()) {
+        parts_.ShowStatus(texts::site::kSiteBusy.Reveal());
+        return;
+    }
+    if (PostKept(name, PostTries).Accepted()) {
+        parts_.ReloadRecords();
+    }
+}
+
+void TRecorder::DeleteWaiting(const std::string& name) {
+    if (!HasOutbox() || !IsWaiting(outbox_, name)) {
+        return;
+    }
+    const bool refused = outbox_.Report(name).State == TReportState::Refused;
+    const std::string question = refused ? texts::recorder::kDeleteRefusedQuestion.Reveal()
+                                         : texts::recorder::kDeleteWaitingQuestion.Reveal();
+    if (!parts_.Confirm || !parts_.Confirm(question)) {
+        return;
+    }
+    // The member may have sent it in the meantime, while the question was open.
+    if (!IsWaiting(outbox_, name)) {
+        return;
+    }
+    outbox_.Remove(name);
+    parts_.ShowStatus(refused ? texts::recorder::kRefusedDeleted.Reveal()
+                              : texts::recorder::kWaitingDeleted.Reveal());
+    NoteUnsentChanged();
+}
+
+void TRecorder::ShowWaitingReply(const std::string& name) {
+    if (!HasOutbox() || !IsWaiting(outbox_, name) || !parts_.ShowReplyPage) {
+        return;
+    }
+    const std::string path = outbox_.ReplyPath(name);
+    if (path.empty()) {
+        return;
+    }
+    parts_.ShowReplyPage(parts_.Files.ReadFile(path));
     if (parts_.ShowRecorderPanel) {
         parts_.ShowRecorderPanel();
     }
 }
 
-void TRecorder::DeleteRefused() {
-    const std::optional<std::string> name = OldestRefused();
-    if (!name || !parts_.Confirm || !parts_.Confirm(texts::recorder::kDeleteRefusedQuestion.Reveal())) {
-        return;
+bool TRecorder::HasDueReports() const {
+    if (!HasOutbox()) {
+        return false;
     }
-    // The member may have sent it in the meantime, while the question was open.
-    if (OldestRefused() != name) {
-        return;
+    for (const std::string& name : outbox_.Names()) {
+        const TWaitingReport report = outbox_.Report(name);
+        if (report.State == TReportState::NotSent && report.TourCode.empty()) {
+            return true;
+        }
     }
-    outbox_.Remove(*name);
-    parts_.ShowStatus(texts::recorder::kRefusedDeleted.Reveal());
-    NoteUnsentChanged();
+    return false;
 }
 
-std::size_t TRecorder::UnsentCount() const {
-    return HasOutbox() ? outbox_.Count() : 0;
-}
-
-void TRecorder::SendOutboxNow() {
-    if (SendOutbox(true)) {
-        parts_.ReloadRecords();
-    }
-}
-
-// Oldest first, one at a time; a report the site refused waits for the member unless the member sends it.
-// A failure that is no refusal ends the round: the site is in trouble, and the rest waits for the next one.
-bool TRecorder::SendOutbox(bool refusedToo) {
+// Oldest first, one at a time; only member races that never reached the site go by themselves. The first
+// that is not accepted ends the round: the site is in trouble, and the rest waits in order.
+bool TRecorder::SendDueReports(int tries) {
     bool accepted = false;
     if (!HasOutbox()) {
         return accepted;
     }
     for (const std::string& name : outbox_.Names()) {
-        if (!refusedToo && outbox_.Refused(name)) {
+        const TWaitingReport report = outbox_.Report(name);
+        if (report.State != TReportState::NotSent || !report.TourCode.empty()) {
             continue;
         }
         if (parts_.Site.Busy()) {
             break;
         }
-        const TPostResult result = PostBody(outbox_.Body(name));
-        Settle(name, result);
-        accepted = accepted || result.Accepted();
-        if (!result.Accepted() && result.Outcome != TPostOutcome::Refused) {
+        if (!PostKept(name, tries).Accepted()) {
             break;
         }
+        accepted = true;
     }
     return accepted;
-}
-
-// A reply the site did not accept is shown so the member can read it, but it is no record page and the
-// newest record page stays the newest.
-TPostResult TRecorder::PostBody(const std::string& body) {
-    const TPostResult result = parts_.Site.PostReport(parts_.ReportPage() + "?" + body, PostTries);
-    if (result.Accepted()) {
-        parts_.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
-        if (parts_.JournalAccepted) {
-            parts_.JournalAccepted(body);
-        }
-        parts_.KeepRecordPage(parts_.Site.Reply());
-        return result;
-    }
-    if (result.Outcome == TPostOutcome::NoConnection) {
-        parts_.ShowStatus(texts::recorder::kPostFailed.Reveal());
-        return result;
-    }
-    parts_.ShowStatus(PostResultText(result));
-    if (parts_.ShowReplyPage && !parts_.Site.Reply().empty()) {
-        parts_.ShowReplyPage(parts_.Site.Reply());
-    }
-    return result;
 }
 
 } // namespace zvr

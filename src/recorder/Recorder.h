@@ -64,8 +64,9 @@ struct TRecorderParts {
     std::function<void()> ShowStoppedPage;
     // An accepted race report (its query text), for the journal of posted times; may be empty.
     std::function<void(const std::string& reportText)> JournalAccepted;
-    // The site's answer to a posted race: kept as the newest record page (the old one archived) and shown.
-    std::function<void(const std::string& reply)> KeepRecordPage;
+    // The site's answer to a posted race run at `raced` (OLE date, 0 when unknown): kept as a record page in
+    // race order (the newest page when no later race has one) and shown.
+    std::function<void(const std::string& reply, double raced)> KeepRecordPage;
     // The record history read again, and the Records panel shown (a tournament race ends recording).
     std::function<void()> ReloadRecords;
     std::function<void()> ShowRecords;
@@ -73,6 +74,8 @@ struct TRecorderParts {
     std::function<void(const std::string& reply)> ShowReplyPage;
     // The folder of the reports not sent yet ("Outbox" beside the program); none: reports are not kept.
     std::function<std::string()> OutboxFolder;
+    // Where a report goes when the first folder cannot keep it (the user's data folder). May be empty.
+    std::function<std::string()> OutboxFallbackFolder;
     // The outbox changed (a report kept, sent, refused or deleted): the window shows what waits. May be
     // empty.
     std::function<void()> UnsentChanged;
@@ -110,17 +113,17 @@ class TRecorder {
     // The readers of the selected profile and of the bike resource.
     TProfileData ProfileReaders();
 
-    // The reports the site has not accepted yet, and the member's "send them now": every one, oldest
-    // first, the refused ones included.
+    // The reports the site has not accepted yet, oldest first, with what became of each.
     std::size_t UnsentCount() const;
-    void SendOutboxNow();
-    // The oldest report the site refused, which waits for the member; nothing when none does.
-    std::optional<std::string> OldestRefused() const;
-    // The site's answer to the oldest refused report, shown in the recorder's browser to be read there
-    // (the Outbox folder itself is never shown to the browser).
-    void ShowRefusedReply();
-    // The oldest refused report deleted once the member confirms: its race is then never posted.
-    void DeleteRefused();
+    std::vector<TWaitingReport> WaitingReports() const;
+    // The member's Send: a report the site may have already (uncertain, interrupted) or a tournament race is
+    // sent only once the member confirms; a report never blocks the ones behind it.
+    void SendWaiting(const std::string& name);
+    // The member's Delete, once confirmed: its race is then never posted.
+    void DeleteWaiting(const std::string& name);
+    // The site's answer to the report's last post, shown in the recorder's browser to be read there (a copy
+    // beside the program: the Outbox folder itself is never shown to the browser).
+    void ShowWaitingReply(const std::string& name);
     const TOutbox& Outbox() const { return outbox_; }
 
     // Set by a tournament race; the pass's end stops recording.
@@ -140,21 +143,45 @@ class TRecorder {
     void PostRaceReport(TRaceReport& report, const std::string& ft, const std::vector<std::string>& gs,
                         const TProfileData& profile);
     void CleanUpRecFiles();
-    // Posts one report body, with what the window shows for its outcome.
-    TPostResult PostBody(const std::string& body);
+    // When the race whose files were found ended: the newest file's last write.
+    double RaceTime(const TFoundRecFiles& found) const;
+    // Keeps the report and posts it, unless older reports that were not delivered wait: then it waits
+    // behind them, so the site gets the races in the order they were run.
+    void KeepAndPost(const std::string& body);
+    // Posts a kept report (marked as being sent first, so an interrupted post is known as such), with what
+    // the window shows for its outcome, and keeps the outcome.
+    TPostResult PostKept(const std::string& name, int tries);
+    // Posts a report that could not be kept.
+    void PostUnkept(const std::string& body);
+    // What the status line and the report list tell of an outcome that is no acceptance.
+    void TellOutcome(const TPostResult& result, bool tournament, bool kept);
     bool HasOutbox() const;
-    // The kept report after a post: gone once accepted, marked when refused.
-    void Settle(const std::string& name, const TPostResult& result);
-    // True when the site accepted one of them: the record history then has a new page. A pass reads the
-    // history again at its end anyway; RECORD and "send now" do it themselves.
-    bool SendOutbox(bool refusedToo);
+    // The member-race reports never delivered, oldest first, each tried until one is not accepted. True when
+    // the site accepted one of them: the record history then has a new page.
+    bool SendDueReports(int tries);
+    bool HasDueReports() const;
     void NoteUnsentChanged();
+    // The run marker: written at RECORD, removed at STOP. Found at RECORD, the last run ended without STOP
+    // (killed or crashed) and a race it left in the game's files is taken before they are deleted.
+    std::string RunMarkerPath() const;
+    void TakeLeftRace();
+    // The identity of a race's files (paths, last writes and a checksum of their bytes), kept with its report
+    // and in the run marker once accepted, so the same files are never taken as a race twice.
+    std::string FilesIdentity(const TFoundRecFiles& found) const;
+    bool AlreadyTaken(const std::string& identity) const;
+    void NoteTaken(const std::string& identity) const;
 
     TRecorderParts parts_;
     THighScoreFiles highScores_;
     // The files of a race that waited for the site client, with the time each was written.
     std::map<std::string, double> waitedFresh_;
     TOutbox outbox_;
+    // The race being handled: when it ended and its files' identity; set by the pass before the report.
+    double raced_ = 0;
+    std::string identity_;
+    // When the recorder last posted (OLE date): the idle rounds of reports not delivered follow it by a
+    // minute.
+    double lastRound_ = 0;
 };
 
 } // namespace zvr

@@ -49,6 +49,30 @@ inline constexpr auto kDeleteRefusedQuestion = HeldText{
     "posted."};
 inline constexpr auto kRefusedDeleted = HeldText{"The refused race report was deleted"};
 
+// What became of a race whose report was not accepted, in the member's words.
+inline constexpr auto kNotSentWillRetry =
+    HeldText{"Race not sent: the league site could not be reached; it will be sent when the site is back"};
+inline constexpr auto kNotSentTournament =
+    HeldText{"Race not sent: the league site could not be reached; see Records"};
+inline constexpr auto kKeptUncertain =
+    HeldText{"Race kept: the league site gave no clear answer; see Records"};
+// Followed by the folder.
+inline constexpr auto kKeptElsewhere =
+    HeldText{"The race report could not be kept beside the program; it is kept in "};
+inline constexpr auto kSendAgainQuestion =
+    HeldText{"The league site may already have this race. Send it again?"};
+inline constexpr auto kDeleteWaitingQuestion =
+    HeldText{"Delete this race report? It will not be sent, and its race is not posted."};
+inline constexpr auto kWaitingDeleted = HeldText{"The race report was deleted"};
+inline constexpr auto kLeftRaceFound =
+    HeldText{"Race results left by a recording run that did not end with STOP found, checking them"};
+
+// Why a report waits, as the Records panel lists it; the refusal is followed by the status.
+inline constexpr auto kWaitsUnreachable = HeldText{"site could not be reached"};
+inline constexpr auto kWaitsUncertain = HeldText{"the site may have it already: no clear answer"};
+inline constexpr auto kWaitsRefused = HeldText{"refused: "};
+inline constexpr auto kWaitsTournament = HeldText{"tournament race"};
+
 } // namespace zvr::texts::recorder
 
 namespace zvr {

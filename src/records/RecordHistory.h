@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,12 @@ class TRecordHistory {
     // two is the record page), and the new one replaces it. A page that cannot be written is reported as
     // "PageNotWritten" and leaves the old page where it was; false then.
     bool KeepNewPage(const std::string& text);
+    // The site's answer to a race run at `raced` (OLE date; 0 when unknown), kept in race order: the newest
+    // record page when no page of a later race is there (as KeepNewPage), otherwise an archived page placed
+    // after the pages of earlier races and before those of later ones, the newest page staying the answer
+    // to the newest race. When each page's race was run is kept beside the pages (RecordRaces.txt). The path
+    // of the page written; empty when it could not be written.
+    std::string KeepRacePage(const std::string& text, double raced);
     // Renames the record page to its archived name; a page that cannot be moved is reported.
     void ArchivePage();
     // The counter and the browser to the current page.
@@ -76,6 +83,12 @@ class TRecordHistory {
 
   private:
     std::string PathOf(const std::string& name) const;
+    std::string RaceIndexPath() const;
+    // Page name -> when its race was run; only pages that are still there.
+    std::map<std::string, double> ReadRaceIndex() const;
+    void WriteRaceIndex(const std::map<std::string, double>& index) const;
+    // The archived name a late page gets: between the pages of the races before and after it.
+    std::string LatePageName(const std::map<std::string, double>& index, double raced) const;
     void ShowBrowser(bool shown);
 
     TRecordHistoryParts parts_;

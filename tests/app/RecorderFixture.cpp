@@ -54,6 +54,7 @@ TfrmMain& RecorderTest::Start() {
         .Shell = shell,
         .Desktop = desktop,
         .Locale = platform::LocaleInfo(),
+        .ReportFallbackFolder = DataOutbox().string(),
     });
     // The multi-player flag stays as the test sets it.
     form->tmOnline->SetEnabled(false);

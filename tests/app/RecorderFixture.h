@@ -65,6 +65,8 @@ class RecorderTest : public ::testing::Test {
     // Whether some status line ends with the text.
     bool StatusShown(const std::string& text) const;
     std::string RecordPage() const { return ReadText(appDir / "zvrrecords.htm"); }
+    // Where the window keeps race reports the program's folder cannot keep (the user's data folder).
+    std::filesystem::path DataOutbox() const { return root / "data" / "Outbox"; }
 
     // Answers the next `count` message boxes with `button`, keeping their texts.
     void AnswerBoxes(int count, int button);

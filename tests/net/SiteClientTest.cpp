@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -208,6 +209,90 @@ TEST_F(SiteClientTest, PostWithTriesStopsAtTheFirstAnswer) {
     EXPECT_TRUE(clock_.pauses.empty());
     EXPECT_EQ(progress_, (std::vector<std::string>{"try 1", "closed"}));
     EXPECT_EQ(client_.Reply(), "<html>your lap</html>");
+}
+
+// A race report is tried again only while a try was not delivered: once the request went out whole the site
+// may have stored it, whatever came back. Only a 2xx with its whole body is an acceptance.
+TEST_F(SiteClientTest, AReportIsTriedAgainOnlyWhileNotDelivered) {
+    struct Case {
+        std::string name;
+        std::vector<ServerReply> replies; // empty: nothing listens
+        TPostOutcome outcome;
+        std::size_t pauses;
+        std::string header = "Head.txt";
+    };
+    auto reply = [](const std::string& text) {
+        return std::vector<ServerReply>{ServerReply{ServerReply::Read::HttpRequest, {text}}};
+    };
+    const std::vector<Case> cases{
+        {"no connection", {}, TPostOutcome::NoConnection, 2},
+        {"accepted", reply(HttpReply("HTTP/1.0 200 OK", {"Content-Length: 9"}, "<p>ok</p>")),
+         TPostOutcome::Accepted, 0},
+        {"cut off", reply(HttpReply("HTTP/1.0 200 OK", {"Content-Length: 5000"}, std::string(99, 'x'))),
+         TPostOutcome::CutOff, 0},
+        {"longer than named", reply(HttpReply("HTTP/1.0 200 OK", {"content-length: 2"}, "<p>ok</p>")),
+         TPostOutcome::CutOff, 0},
+        {"server error", reply(HttpReply("HTTP/1.0 503 Busy", {}, "later")), TPostOutcome::ServerError, 0},
+        {"refused", reply(HttpReply("HTTP/1.0 403 No", {}, "no")), TPostOutcome::Refused, 0},
+        {"closed after the request",
+         {ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Close}},
+         TPostOutcome::EmptyAnswer,
+         0},
+        {"no answer within the bound",
+         {ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Hold}},
+         TPostOutcome::NoAnswer,
+         0},
+        {"reply header file not writable", reply(HttpReply("HTTP/1.0 200 OK", {}, "<p>ok</p>")),
+         TPostOutcome::NoAnswer, 0, "no-such-folder/Head.txt"},
+    };
+    timeOut_ = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock_.pauses.clear();
+        http_.Header = c.header;
+        std::unique_ptr<SockTestServer> server;
+        std::string url = DeadUrl("/zvr/report?NM=Ym9i");
+        if (!c.replies.empty()) {
+            server = std::make_unique<SockTestServer>(c.replies);
+            url = server->Url("/zvr/report?NM=Ym9i");
+        }
+        const TPostResult result = client_.PostReport(url, 3);
+        EXPECT_EQ(result.Outcome, c.outcome);
+        EXPECT_EQ(clock_.pauses.size(), c.pauses);
+        if (server) {
+            EXPECT_TRUE(server->WaitFinished(1, 30000));
+            EXPECT_EQ(server->Connections(), 1u);
+        }
+        EXPECT_EQ(result.NotDelivered(), c.outcome == TPostOutcome::NoConnection);
+        EXPECT_EQ(result.Uncertain(), c.outcome != TPostOutcome::NoConnection &&
+                                          c.outcome != TPostOutcome::Accepted &&
+                                          c.outcome != TPostOutcome::Refused);
+        EXPECT_EQ(TempFiles(), 0u);
+    }
+}
+
+// Request files an interrupted request left are removed at the next start: only names of ours and only once
+// no running request can own them.
+TEST_F(SiteClientTest, RequestFilesLeftBehindAreRemovedByNameAndAge) {
+    struct File {
+        std::string name;
+        double age; // days
+        bool removed;
+    };
+    const std::vector<File> files{
+        {"ZVR1A2F.tmp", 1, true}, {"ZVR0.tmp", 0.01, true}, {"ZVR1A2F.txt", 1, false},
+        {"ZVRXYZ.tmp", 1, false}, {"ABC12.tmp", 1, false},  {"ZVR12345.tmp", 1, false},
+        {"ZVR77.tmp", 0, false}, // a request of another copy may be running
+    };
+    const double now = platform::SystemClock().Now();
+    for (const File& file : files) {
+        std::ofstream(dir_ / "tmp" / file.name) << "NM=Ym9i";
+        ASSERT_TRUE(files_.SetFileAge((dir_ / "tmp" / file.name).string(), now - file.age));
+    }
+    EXPECT_EQ(client_.RemoveLeftRequestFiles(), 2u);
+    for (const File& file : files) {
+        EXPECT_EQ(fs::exists(dir_ / "tmp" / file.name), !file.removed) << file.name;
+    }
 }
 
 TEST_F(SiteClientTest, PagesCarryTheMemberAndTheBuildAndOnlyTheTournamentPageTheCode) {

@@ -113,11 +113,12 @@ class RecorderPassTest : public ::testing::Test {
                 [event](bool tournament) { event(tournament ? "tournament page" : "member page"); },
             .ShowStoppedPage = [event] { event("stopped page"); },
             .JournalAccepted = [event](const std::string&) { event("journal"); },
-            .KeepRecordPage = [event](const std::string& reply) { event("kept " + reply); },
+            .KeepRecordPage = [event](const std::string& reply, double) { event("kept " + reply); },
             .ReloadRecords = [event] { event("records reloaded"); },
             .ShowRecords = [event] { event("records panel"); },
             .ShowReplyPage = [event](const std::string& reply) { event("shown " + reply); },
             .OutboxFolder = [] { return GamePrefix::GameDir() + "\\Outbox"; },
+            .OutboxFallbackFolder = nullptr,
             .UnsentChanged = [this] { ++unsentChanges_; },
             .Confirm = [this](const std::string&) { return confirm_; },
             .ShowRecorderPanel = [event] { event("recorder panel"); },
@@ -306,7 +307,10 @@ std::vector<std::string> OutboxFiles(const GamePrefix& game) {
     std::vector<std::string> names;
     if (fs::exists(OutboxHost(game))) {
         for (const fs::directory_entry& entry : fs::directory_iterator(OutboxHost(game))) {
-            names.push_back(entry.path().filename().string());
+            // The recording run's marker lives there too.
+            if (entry.path().filename() != "recording.run") {
+                names.push_back(entry.path().filename().string());
+            }
         }
     }
     std::sort(names.begin(), names.end());
@@ -327,7 +331,7 @@ TEST_F(RecorderPassTest, AReportNotTakenIsKeptAndSentLaterByteForByte) {
     recorder_.StartClicked();
     HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
     recorder_.TimerTick(); // the site is down
-    ASSERT_EQ(OutboxFiles(game_), std::vector<std::string>{"000000000001.rpt"});
+    ASSERT_EQ(OutboxFiles(game_), (std::vector<std::string>{"000000000001.rpt", "000000000001.state"}));
     EXPECT_EQ(recorder_.UnsentCount(), 1u);
     EXPECT_THAT(status_, Contains(std::string("1 race report not sent")));
     EXPECT_EQ(fs::status(OutboxHost(game_)).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -337,7 +341,7 @@ TEST_F(RecorderPassTest, AReportNotTakenIsKeptAndSentLaterByteForByte) {
     EXPECT_THAT(kept, HasSubstr("NM=U1BFRURZ&PW=c2VjcmV0"));
 
     Post("<html>at last</html>");
-    recorder_.SendOutboxNow();
+    recorder_.SendWaiting("000000000001.rpt");
     ASSERT_EQ(site_->Requests().size(), 1u);
     EXPECT_EQ(RequestBody(site_->Requests()[0]), kept);
     EXPECT_TRUE(OutboxFiles(game_).empty());
@@ -376,9 +380,17 @@ TEST_F(RecorderPassTest, AReportIsKeptThroughAKillDuringItsPost) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_FALSE(body.empty());
-    ASSERT_EQ(OutboxFiles(game_), std::vector<std::string>{"000000000001.rpt"});
+    ASSERT_EQ(OutboxFiles(game_), (std::vector<std::string>{"000000000001.rpt", "000000000001.state"}));
     EXPECT_EQ(HostText(OutboxHost(game_) / "000000000001.rpt"), body);
     EXPECT_EQ(recorder_.UnsentCount(), 1u);
+    // The site may have it: it waits for the member, never sent again by itself.
+    ASSERT_EQ(recorder_.WaitingReports().size(), 1u);
+    EXPECT_EQ(recorder_.WaitingReports()[0].State, TReportState::Sending);
+    Post("<html>again</html>");
+    recorder_.StartClicked();
+    recorder_.StopClicked();
+    recorder_.StartClicked();
+    EXPECT_EQ(site_->Connections(), 0u);
 }
 
 // A refused report stays, with the refusing page beside it, and waits for the member: the automatic rounds
@@ -391,9 +403,12 @@ TEST_F(RecorderPassTest, ARefusedReportWaitsForTheMember) {
     HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
     recorder_.TimerTick();
     EXPECT_THAT(status_, Contains(std::string("The league site refused the race report (HTTP 403)")));
-    ASSERT_EQ(OutboxFiles(game_), (std::vector<std::string>{"000000000001.refused.htm", "000000000001.rpt"}));
-    EXPECT_EQ(HostText(OutboxHost(game_) / "000000000001.refused.htm"), "<html>no</html>");
-    EXPECT_EQ(recorder_.OldestRefused(), std::optional<std::string>("000000000001.rpt"));
+    ASSERT_EQ(OutboxFiles(game_),
+              (std::vector<std::string>{"000000000001.reply.htm", "000000000001.rpt", "000000000001.state"}));
+    EXPECT_EQ(HostText(OutboxHost(game_) / "000000000001.reply.htm"), "<html>no</html>");
+    ASSERT_EQ(recorder_.WaitingReports().size(), 1u);
+    EXPECT_EQ(recorder_.WaitingReports()[0].State, TReportState::Refused);
+    EXPECT_EQ(recorder_.WaitingReports()[0].Status, 403);
     EXPECT_GE(unsentChanges_, 2); // kept, then refused
 
     HighScore("TRACK.hs1", {{"SPEEDY", 62.0f}});
@@ -401,14 +416,15 @@ TEST_F(RecorderPassTest, ARefusedReportWaitsForTheMember) {
     EXPECT_EQ(site_->Connections(), 2u); // the new race only
     EXPECT_EQ(recorder_.UnsentCount(), 1u);
 
-    recorder_.SendOutboxNow();
+    // A refused report is sent without a question: the site said it does not have it.
+    recorder_.SendWaiting("000000000001.rpt");
     EXPECT_EQ(site_->Connections(), 3u);
     EXPECT_TRUE(OutboxFiles(game_).empty());
-    EXPECT_EQ(recorder_.OldestRefused(), std::nullopt);
+    EXPECT_TRUE(recorder_.WaitingReports().empty());
 }
 
-// Only a 2xx status line with a body is the site taking the race; every other answer is named on the status
-// line, shown, never kept as a record page, and tried again only where a second try can help.
+// Only a 2xx status line with a whole body is the site taking the race; every other answer is named on the
+// status line, shown, never kept as a record page, and never tried again once the request went out whole.
 TEST_F(RecorderPassTest, AnAnswerThatIsNoAcceptanceIsNamedShownAndNotKept) {
     struct Case {
         std::vector<ServerReply> replies;
@@ -421,18 +437,33 @@ TEST_F(RecorderPassTest, AnAnswerThatIsNoAcceptanceIsNamedShownAndNotKept) {
     };
     const std::vector<Case> cases{
         {{reply(HttpReply("HTTP/1.0 403 Forbidden", {}, "<html>bad password</html>"))},
-         "The league site refused the race report (HTTP 403)", 1, "shown <html>bad password</html>"},
+         "The league site refused the race report (HTTP 403)",
+         1,
+         "shown <html>bad password</html>"},
         {{reply(HttpReply("HTTP/1.0 500 Oops", {}, "<html>trace</html>"))},
-         "The league site answered with an error (HTTP 500)", 3, "shown <html>trace</html>"},
+         "The league site answered with an error (HTTP 500)",
+         1,
+         "shown <html>trace</html>"},
+        // 99 bytes of the 5,000 the reply names, then the close.
+        {{reply(HttpReply("HTTP/1.0 200 OK", {"Content-Length: 5000"}, std::string(99, 'x')))},
+         "The league site's answer was cut off",
+         1,
+         "shown " + std::string(99, 'x')},
         {{reply(HttpReply("HTTP/1.0 200 OK", {}, ""))}, "The league site sent an empty answer", 1, ""},
         // The site takes the report and closes without a word.
         {{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Close}},
-         "The league site sent an empty answer", 1, ""},
+         "The league site sent an empty answer",
+         1,
+         ""},
         // The site resets the connection after the report.
         {{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Reset}},
-         "The league site sent an empty answer", 1, ""},
+         "The league site sent an empty answer",
+         1,
+         ""},
         {{reply("<html>no status</html>\r\n\r\nstill none")},
-         "The league site sent an answer without a status line", 1, "shown still none"},
+         "The league site sent an answer without a status line",
+         1,
+         "shown still none"},
     };
     recorder_.StartClicked();
     for (const Case& c : cases) {

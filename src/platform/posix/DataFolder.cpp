@@ -28,6 +28,11 @@ fs::path DataHome() {
 
 } // namespace
 
+fs::path UserDataFolder() {
+    const fs::path home = DataHome();
+    return home.empty() ? fs::path() : home / "zvrmcm2r";
+}
+
 fs::path ProgramDataFolder(const fs::path& programFolder) {
     if (!InstalledBySystem(programFolder)) {
         return programFolder;
