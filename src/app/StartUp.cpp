@@ -7,7 +7,6 @@
 #include "net/Base64.h"
 #include "platform/Charset.h"
 #include "platform/InstanceAddress.h"
-#include "platform/Registry.h"
 #include "platform/SelfPath.h"
 #include "platform/Shell.h"
 #include "ui/Desktop.h"
@@ -17,19 +16,17 @@
 
 namespace zvr {
 
-namespace {
-constexpr const char* kGameKey = "SOFTWARE\\Microsoft\\Microsoft Games\\Motocross Madness 2";
-constexpr const char* kGameValue = "HardDriveRootPath";
-} // namespace
-
 TfrmMain::TfrmMain(const MainFormOptions& options)
     : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir), Files(platform::PathMap(options.WinePrefix)),
       Locale(options.Locale), Clock(options.Clock), Shell(options.Shell),
       HttpMain(std::make_unique<THttpClient>(options.Desktop.Loop())), SiteClient(SiteClientParts()),
       RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), Tracks(TrackManagerParts()), siteBaseOverride_(options.SiteBase),
       fingerprintFile_(options.FingerprintFile) {
+    winePrefix_ = options.WinePrefix;
+    searchRoots_ = options.SearchRoots;
     CreateControls();
     CreateWindowExtras();
+    CreateGamePrefixControls();
     // A failure ends the start-up at that step; the window still opens and the handler reports it.
     try {
         FormCreate(this);
@@ -67,18 +64,14 @@ void TfrmMain::FormCreate(TObject*) {
     // the program's own folder, rather than failing every request.
     HttpMain->HeaderFallback = Files.HostPath(AppDir + "\\Head.txt").string();
 
-    GameDir = platform::Registry(Files.Paths().Prefix()).ReadString(kGameKey, kGameValue);
-    if (GameDir.empty() || !Files.FileExists(GameDir + "\\mcm2.exe")) {
-        ShowStatus(texts::shell::kGameNotFound.Reveal());
-        ShowPanel(Panel::Help);
-        sbSetup->Enabled = false;
-        sbRecorder->Enabled = false;
-        ShowNoGameState();
+    if (!LocateGame()) {
         return;
     }
+    StartWithGame();
+}
 
+void TfrmMain::StartWithGame() {
     Shell.Launch(GameDir + "\\mcm2-zvr.exe", true);
-    ShowStatus(texts::shell::kGameFound.Reveal());
 
     cbProfiles->Items.Clear();
     for (std::string folder : GetSubFolders(Files, GameDir + "\\UI\\PROFILE\\*.*")) {
