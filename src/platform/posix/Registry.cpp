@@ -3,6 +3,7 @@
 #include "platform/Charset.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace zvr::platform {
 
@@ -145,6 +147,14 @@ std::string Normalized(const std::string& key) {
     return UpperCaseAnsi(out);
 }
 
+// A big registry is looked up by halving: Wine writes its keys in order (each key's sub-keys sorted by
+// name without regard to case, every key before its sub-keys), so the wanted section is found by looking
+// at a few section lines. Smaller files are scanned whole, which also serves files written by others.
+constexpr std::size_t kOrderedLookUpSize = 1 << 20;
+// Tools that add a key to system.reg themselves append its section at the end, out of order: the file's
+// last bytes are scanned as well.
+constexpr std::size_t kAppendedTail = 64 << 10;
+
 // The file's bytes, mapped read-only: a scan touches only the pages it passes and copies nothing. Wine
 // writes system.reg beside itself and renames it over, so the mapped bytes never change under us.
 class MappedFile {
@@ -161,7 +171,9 @@ class MappedFile {
             if (mapped != MAP_FAILED) {
                 data_ = static_cast<const char*>(mapped);
                 size_ = static_cast<std::size_t>(info.st_size);
-                ::madvise(mapped, size_, MADV_SEQUENTIAL);
+                // A big file is looked up by halving, where read-ahead would only read what is never looked
+                // at.
+                ::madvise(mapped, size_, size_ > kOrderedLookUpSize ? MADV_RANDOM : MADV_SEQUENTIAL);
             }
         }
         ::close(fd);
@@ -277,6 +289,122 @@ std::size_t NextSection(std::string_view bytes, std::size_t pos) {
     return std::string_view::npos;
 }
 
+// The components of a section line's key in lower case, when all are plain ASCII; nothing when the line
+// holds an escape or another byte, whose order against ours cannot be told without Wine's tables.
+std::optional<std::vector<std::string>> SectionComponents(std::string_view header) {
+    const std::size_t close = header.rfind(']');
+    if (close == std::string_view::npos || header.empty() || header[0] != '[') {
+        return std::nullopt;
+    }
+    std::vector<std::string> components(1);
+    for (std::size_t i = 1; i < close; ++i) {
+        const char c = header[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            if (i + 1 >= close || header[i + 1] != '\\') {
+                return std::nullopt;
+            }
+            ++i;
+            components.emplace_back();
+        } else if (byte < 0x20 || byte > 0x7E) {
+            return std::nullopt;
+        } else {
+            components.back() += LowerAscii(c);
+        }
+    }
+    return components;
+}
+
+std::vector<std::string> Components(const std::string& plainText) {
+    std::vector<std::string> components(1);
+    for (std::size_t i = 0; i < plainText.size(); ++i) {
+        if (plainText[i] == '\\') {
+            ++i;
+            components.emplace_back();
+        } else {
+            components.back() += plainText[i];
+        }
+    }
+    return components;
+}
+
+// Where the first section whose key is not below the wanted key in Wine's order starts (npos: none);
+// nothing when a section line on the way cannot be ordered, or the lines seen are out of order.
+std::optional<std::size_t> FirstSectionNotBelow(std::string_view bytes, std::size_t first,
+                                                const std::vector<std::string>& wanted) {
+    std::size_t lo = first;
+    std::size_t hi = bytes.size();
+    std::size_t found = std::string_view::npos;
+    std::optional<std::vector<std::string>> lowest;  // the greatest key seen below the wanted one
+    std::optional<std::vector<std::string>> highest; // the least key seen not below it
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const std::size_t section = NextSection(bytes, mid);
+        if (section == std::string_view::npos || section >= hi) {
+            hi = mid;
+            continue;
+        }
+        std::size_t end = bytes.find('\n', section);
+        const std::string_view header =
+            bytes.substr(section, (end == std::string_view::npos ? bytes.size() : end) - section);
+        std::optional<std::vector<std::string>> key = SectionComponents(header);
+        if (!key) {
+            return std::nullopt;
+        }
+        if (*key < wanted) {
+            if (lowest && *key < *lowest) {
+                return std::nullopt;
+            }
+            lowest = std::move(key);
+            lo = section + 1;
+        } else {
+            if (highest && *highest < *key) {
+                return std::nullopt;
+            }
+            highest = std::move(key);
+            found = section;
+            hi = mid;
+        }
+    }
+    return found;
+}
+
+// The wanted key's value through Wine's order, and else from the sections appended at the end; nothing
+// when the file's order could not be relied on.
+std::optional<std::optional<std::string>> OrderedValue(std::string_view bytes, std::size_t first,
+                                                       const WantedKey& wanted,
+                                                       const std::string& wantedName) {
+    const std::vector<std::string> components = Components(*wanted.plainText);
+    const std::optional<std::size_t> section = FirstSectionNotBelow(bytes, first, components);
+    if (!section) {
+        return std::nullopt;
+    }
+    if (*section != std::string_view::npos) {
+        const std::size_t end = bytes.find('\n', *section);
+        const std::string_view header =
+            bytes.substr(*section, (end == std::string_view::npos ? bytes.size() : end) - *section);
+        if (wanted.Matches(header) && end != std::string_view::npos) {
+            if (std::optional<std::string> value = SectionValue(bytes, end + 1, wantedName)) {
+                return value;
+            }
+        }
+    }
+    const std::size_t tail = bytes.size() > kAppendedTail ? bytes.size() - kAppendedTail : first;
+    for (std::size_t pos = NextSection(bytes, std::max(tail, first)); pos != std::string_view::npos;
+         pos = NextSection(bytes, pos)) {
+        const std::size_t end = bytes.find('\n', pos);
+        const std::string_view header =
+            bytes.substr(pos, (end == std::string_view::npos ? bytes.size() : end) - pos);
+        pos = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (wanted.Matches(header)) {
+            if (std::optional<std::string> value = SectionValue(bytes, pos, wantedName)) {
+                return value;
+            }
+        }
+    }
+    return std::optional<std::string>();
+}
+
 } // namespace
 
 Registry::Registry(std::filesystem::path prefix, bool program32Bit)
@@ -321,6 +449,24 @@ std::string Registry::ReadString(const std::string& key, const std::string& name
     }
     if (!win64) {
         redirected.reset();
+    }
+
+    const std::size_t first = pos == std::string_view::npos ? pos : NextSection(bytes, pos);
+    if (first != std::string_view::npos && bytes.size() > kOrderedLookUpSize && plain.plainText &&
+        (!redirected || redirected->plainText)) {
+        // The redirected key answers when it holds text; either look-up that cannot rely on the order
+        // leaves the answer to the scan below.
+        const std::optional<std::optional<std::string>> redirectedValue =
+            redirected ? OrderedValue(bytes, first, *redirected, wantedName)
+                       : std::optional<std::optional<std::string>>(std::optional<std::string>());
+        if (redirectedValue && *redirectedValue && !(*redirectedValue)->empty()) {
+            return **redirectedValue;
+        }
+        if (redirectedValue) {
+            if (const auto plainValue = OrderedValue(bytes, first, plain, wantedName)) {
+                return plainValue->value_or(std::string());
+            }
+        }
     }
 
     // The first section of a key that holds the value answers for it.
