@@ -23,9 +23,10 @@ std::vector<GamePlace> FindGameInPrefixes(const platform::PrefixSearchRoots& roo
     std::vector<GamePlace> found;
     for (const platform::WinePrefixPlace& place : platform::ListWinePrefixes(roots)) {
         if (std::optional<std::string> gameDir = GameDirInPrefix(place.Prefix)) {
+            const std::string source = platform::PrefixSourceName(place.Source);
             found.push_back(
-                {place.Prefix, *gameDir,
-                 DescribePrefix(platform::PrefixSourceName(place.Source), place.Prefix, roots.Home)});
+                {place.Prefix, *gameDir, DescribePrefix(source, place.Prefix, roots.Home),
+                 source + ": " + platform::Utf8ToAnsi(platform::ShortHostPath(place.Prefix, roots.Home))});
         }
     }
     return found;

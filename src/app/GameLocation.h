@@ -14,8 +14,10 @@ namespace zvr {
 struct GamePlace {
     std::filesystem::path Prefix; // empty on Windows
     std::string GameDir;          // as the registry names it: "C:\Games\MCM2"
-    // For the status line and the Setup panel's list, ANSI: "the Lutris prefix ~/Games/mcm2".
+    // For the status line, ANSI: "the Lutris prefix ~/Games/mcm2".
     std::string Where;
+    // For the Setup panel's list, ANSI: "Lutris: ~/Games/mcm2".
+    std::string Label = {};
 };
 
 // The game's registry key and value, and the file whose presence proves the installation.

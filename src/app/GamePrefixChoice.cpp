@@ -55,7 +55,7 @@ void TfrmMain::CreateGamePrefixControls() {
     gbGamePrefixes->Visible = false;
     auto* intro = Add<TLabel>("lblGamePrefixes", gbGamePrefixes);
     intro->SetBounds(16, 22, 329, 14);
-    intro->Caption = "Choose the one you race in; the recorder remembers it.";
+    intro->Caption = "Choose the one you race in (its game folder in brackets):";
     lbGamePrefixes = Add<TListBox>("lbGamePrefixes", gbGamePrefixes);
     lbGamePrefixes->SetBounds(16, 40, 329, 150);
     lbGamePrefixes->Font.Color = clWindowText;
@@ -151,7 +151,7 @@ void TfrmMain::ShowPrefixChoice() {
     lblVersion->Caption = GetVersionString();
     lbGamePrefixes->Items.Clear();
     for (const GamePlace& place : GamePrefixes) {
-        lbGamePrefixes->Items.Add(place.Where + ", game in " + place.GameDir);
+        lbGamePrefixes->Items.Add(place.Label + "  (" + place.GameDir + ")");
     }
     lbGamePrefixes->SetItemIndex(-1);
     // The settings wait for the choice (they belong to the game's profiles), so their controls do too.

@@ -197,10 +197,9 @@ TEST_F(GamePrefixSearchTest, TwoFoundAreListedAndTheChoiceIsSavedAndUsedAtTheNex
 
     TfrmMain& frm = StartSearching();
     EXPECT_THAT(frm.StatusHistory, ElementsAre(Line(texts::shell::kGameInSeveralPrefixes.Reveal())));
-    EXPECT_THAT(
-        Entries(*frm.lbGamePrefixes),
-        ElementsAre("the Lutris prefix ~/Games/mcm2, game in C:\\Games\\MCM2",
-                    "the Bottles prefix ~/.local/share/bottles/bottles/MCM2, game in C:\\Games\\MCM2"));
+    EXPECT_THAT(Entries(*frm.lbGamePrefixes),
+                ElementsAre("Lutris: ~/Games/mcm2  (C:\\Games\\MCM2)",
+                            "Bottles: ~/.local/share/bottles/bottles/MCM2  (C:\\Games\\MCM2)"));
     EXPECT_TRUE(frm.gbGamePrefixes->Visible && frm.pnlSetup->Visible && frm.sbSetup->Enabled);
     EXPECT_FALSE(frm.GroupBox1->Visible);
     EXPECT_FALSE(frm.sbRecorder->Enabled || frm.Button2->Enabled || frm.tmOnline->Enabled());
