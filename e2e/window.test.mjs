@@ -224,7 +224,7 @@ for (const size of sizes) {
                 const lines = await history.locator('.history-line').allTextContents();
                 assert.ok(lines.length >= 5, lines.join('\n'));
                 assert.equal(lines[0], shown);
-                assert.match(lines[lines.length - 1], / - Motocross Madness 2 found$/);
+                assert.match(lines[lines.length - 1], / - Motocross Madness 2 found in /);
                 await screenshot(page, `window-${tag}-status-history`);
                 await page.keyboard.press('Escape');
                 await history.waitFor({ state: 'detached' });

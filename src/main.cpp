@@ -18,6 +18,7 @@
 #include "platform/PathMap.h"
 #include "platform/SelfPath.h"
 #include "platform/Shell.h"
+#include "platform/WinePrefixes.h"
 #include "ui/Desktop.h"
 #include "ui/web/PageShell.h"
 #include "ui/web/WebServer.h"
@@ -61,6 +62,10 @@ int main() {
 
     try {
         const std::filesystem::path prefix = platform::PathMap::DefaultPrefix();
+        // A prefix named by WINEPREFIX wins; without one the window looks for the game in every place
+        // members' tools keep prefixes in (platform/WinePrefixes.h).
+        const char* named = std::getenv("WINEPREFIX");
+        const std::filesystem::path winePrefix = named != nullptr && *named != '\0' ? named : "";
         const std::filesystem::path self = platform::SelfExecutablePath();
         // Settings, log and record pages: beside the program, or in the user's data folder when the
         // system installed it (platform/DataFolder.h).
@@ -90,7 +95,8 @@ int main() {
 
         auto frmMain = std::make_unique<TfrmMain>(MainFormOptions{
             .AppDir = platform::Utf8ToAnsi(appDir.string()),
-            .WinePrefix = prefix,
+            .WinePrefix = winePrefix,
+            .SearchRoots = platform::PrefixSearchRoots::FromEnvironment(),
             .SiteBase = "",
             .FingerprintFile = "",
             .Clock = clock,

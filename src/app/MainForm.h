@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BuildFingerprint.h"
+#include "app/GameLocation.h"
 #include "app/MainFormOptions.h"
 #include "app/Panels.h"
 #include "app/SiteAddresses.h"
@@ -64,6 +65,9 @@ class TfrmMain : public TForm {
     // In the program's folder: the last answer of the site that was no record page, shown to be read.
     static constexpr const char* ReplyPageName = "zvrreply.htm";
     std::string GameDir; // the game's folder from the registry; empty when not found
+    // Where the game was found, for the status line: "the Lutris prefix ~/Games/mcm2", or on Windows the
+    // game's folder. Empty when not found.
+    std::string GameWhere;
     std::vector<std::string> StatusHistory;
     bool FirstShow = true;
     bool OnlineMode = false; // kept by the online timer
@@ -177,6 +181,10 @@ class TfrmMain : public TForm {
 
     // --- Settings ------------------------------------------------------------------------------------
     std::string SettingsFile() const;
+    // The Wine prefix the member chose (host path, ANSI), "GamePrefix"; empty when none was chosen. Read
+    // before the game is looked for, and written at once when a prefix is chosen, never by default.
+    std::string SavedGamePrefix() const;
+    void SaveGamePrefix(const std::string& prefix);
     void LoadSettings();
     void SaveSettings();
 
@@ -275,6 +283,19 @@ class TfrmMain : public TForm {
     // The tab title's state: "● Recording", "1 not sent", both, or empty.
     std::string TitleState() const;
 
+    // Choosing the game's Wine prefix (GamePrefixChoice.cpp). On the Setup panel, when the game is in
+    // several prefixes: the list of them (where each comes from, its game folder) and the button that takes
+    // the selected one. On the Help panel in the no-game state: a field for a prefix folder typed or pasted,
+    // and the button that checks it.
+    TGroupBox* gbGamePrefixes = nullptr;
+    TListBox* lbGamePrefixes = nullptr;
+    TButton* btnUseGamePrefix = nullptr;
+    TEdit* edGamePrefix = nullptr;
+    TButton* btnGamePrefix = nullptr;
+    std::vector<GamePlace> GamePrefixes; // what lbGamePrefixes lists, in its order
+    void btnUseGamePrefixClick(TObject* Sender);
+    void btnGamePrefixClick(TObject* Sender);
+
     // The Records panel's list of reports not sent (UnsentReports.cpp): shown only while one waits.
     TPanel* pnlUnsent = nullptr;
     TLabel* lblUnsent = nullptr;        // "3 race reports not sent"
@@ -316,6 +337,23 @@ class TfrmMain : public TForm {
     // Without the game the track actions stay off, whatever re-enables the panel.
     void KeepNoGameControls();
     bool noGame_ = false;
+    // Why the track actions are off while noGame_ holds: no game, or a prefix still to be chosen.
+    std::string noGameReason_;
+
+    // Finding the game (GamePrefixChoice.cpp): $WINEPREFIX, else the chosen prefix while it still holds the
+    // game, else every place members' tools keep prefixes in. True when the game was found; otherwise the
+    // window is left choosing among several prefixes, or in the no-game state.
+    bool LocateGame();
+    // The rest of the start-up, once the game is found: from launching mcm2-zvr.exe on.
+    void StartWithGame();
+    // Takes the place's prefix and game folder, says so on the status line and, when the member chose it,
+    // saves it as the settings' GamePrefix.
+    void UseGamePlace(const GamePlace& place, bool chosen);
+    void ShowPrefixChoice();
+    void LeaveNoGameState();
+    void CreateGamePrefixControls();
+    std::filesystem::path winePrefix_;
+    platform::PrefixSearchRoots searchRoots_;
     std::vector<bool> statusErrors_;
 
     void CreateControls();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Locale.h"
+#include "platform/WinePrefixes.h"
 
 #include <filesystem>
 #include <string>
@@ -23,8 +24,11 @@ struct MainFormOptions {
     // The program's own folder (host path, no trailing separator): settings, log, track databases and
     // record pages live here.
     std::string AppDir;
-    // The Wine prefix the game's drive letters and registry come from.
+    // The Wine prefix the game's drive letters and registry come from when one is named ($WINEPREFIX): it
+    // wins over every other place. Empty: the game is looked for through SearchRoots (on Linux).
     std::filesystem::path WinePrefix;
+    // Where members' tools keep their prefixes, searched when WinePrefix is empty.
+    platform::PrefixSearchRoots SearchRoots = {};
     // The league site's base address; empty: the one built into the program.
     std::string SiteBase;
     // The file whose CRC-32 and size are the build fingerprint; empty: this program's own executable.

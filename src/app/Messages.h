@@ -3,13 +3,22 @@
 #include "net/HeldText.h"
 
 // The application shell's status messages. Their wording is held base64-encoded in the program and revealed
-// where it is shown: ShowStatus(kGameFound.Reveal()).
+// where it is shown: ShowStatus(kGameNotFound.Reveal()).
 namespace zvr::texts::shell {
 
 inline constexpr auto kGameNotFound = HeldText{
     "Motocross Madness 2 was not found on this computer; install the game and "
     "restart the recorder"};
-inline constexpr auto kGameFound = HeldText{"Motocross Madness 2 found"};
+// Followed by where: "the Lutris prefix ~/Games/mcm2", or on Windows the game's folder.
+inline constexpr auto kGameFoundIn = HeldText{"Motocross Madness 2 found in "};
+inline constexpr auto kGameInSeveralPrefixes =
+    HeldText{"Motocross Madness 2 found in several Wine prefixes; choose one on the Setup panel"};
+// Followed by the prefix's folder.
+inline constexpr auto kChosenPrefixLost =
+    HeldText{"The chosen Wine prefix no longer holds Motocross Madness 2, looking elsewhere: "};
+// Followed by the folder typed.
+inline constexpr auto kPrefixWithoutGame = HeldText{"No Motocross Madness 2 in the Wine prefix "};
+inline constexpr auto kChoosePrefixFirst = HeldText{"Choose one of the Wine prefixes in the list first"};
 inline constexpr auto kProfilesLoaded = HeldText{"Profile list loaded"};
 inline constexpr auto kSettingsLoaded = HeldText{"Settings loaded"};
 // The settings file is no text: it is left alone and the defaults serve this run.

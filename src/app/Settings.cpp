@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kSection = "OPTIONS";
 // Desktop notifications while racing (the Setup panel's cbNotify).
 constexpr const char* kNotifyKey = "Notify";
+// The Wine prefix the member chose for the game (GamePrefixChoice.cpp): written only once one was chosen.
+constexpr const char* kGamePrefixKey = "GamePrefix";
 
 // The settings file, one key at a time, as the private-profile functions give it. A damaged file is
 // neither read nor written: every key reads as its default.
@@ -150,6 +152,14 @@ void TfrmMain::SaveSettings() {
     if (!cbNotify->Checked() || file.Has(kNotifyKey)) {
         file.Write(kNotifyKey, cbNotify->Checked());
     }
+}
+
+std::string TfrmMain::SavedGamePrefix() const {
+    return platform::IniFile(Files, SettingsFile()).GetPrivateProfileString(kSection, kGamePrefixKey, "");
+}
+
+void TfrmMain::SaveGamePrefix(const std::string& prefix) {
+    OptionsSection(Files, SettingsFile()).Write(kGamePrefixKey, prefix);
 }
 
 } // namespace zvr

@@ -7,7 +7,6 @@
 #include "net/Base64.h"
 #include "platform/Charset.h"
 #include "platform/InstanceAddress.h"
-#include "platform/Registry.h"
 #include "platform/SelfPath.h"
 #include "platform/Shell.h"
 #include "ui/Desktop.h"
@@ -17,11 +16,6 @@
 
 namespace zvr {
 
-namespace {
-constexpr const char* kGameKey = "SOFTWARE\\Microsoft\\Microsoft Games\\Motocross Madness 2";
-constexpr const char* kGameValue = "HardDriveRootPath";
-} // namespace
-
 TfrmMain::TfrmMain(const MainFormOptions& options)
     : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir),
       ReportFallbackFolder(options.ReportFallbackFolder), Files(platform::PathMap(options.WinePrefix)),
@@ -29,8 +23,11 @@ TfrmMain::TfrmMain(const MainFormOptions& options)
       HttpMain(std::make_unique<THttpClient>(options.Desktop.Loop())), SiteClient(SiteClientParts()),
       RecordHistory(RecordHistoryParts()), Recorder(RecorderParts()), Tracks(TrackManagerParts()),
       siteBaseOverride_(options.SiteBase), fingerprintFile_(options.FingerprintFile) {
+    winePrefix_ = options.WinePrefix;
+    searchRoots_ = options.SearchRoots;
     CreateControls();
     CreateWindowExtras();
+    CreateGamePrefixControls();
     // A failure ends the start-up at that step; the window still opens and the handler reports it.
     try {
         FormCreate(this);
@@ -70,18 +67,14 @@ void TfrmMain::FormCreate(TObject*) {
     // Request files an interrupted request of an earlier run left behind.
     SiteClient.RemoveLeftRequestFiles();
 
-    GameDir = platform::Registry(Files.Paths().Prefix()).ReadString(kGameKey, kGameValue);
-    if (GameDir.empty() || !Files.FileExists(GameDir + "\\mcm2.exe")) {
-        ShowStatus(texts::shell::kGameNotFound.Reveal());
-        ShowPanel(Panel::Help);
-        sbSetup->Enabled = false;
-        sbRecorder->Enabled = false;
-        ShowNoGameState();
+    if (!LocateGame()) {
         return;
     }
+    StartWithGame();
+}
 
+void TfrmMain::StartWithGame() {
     Shell.Launch(GameDir + "\\mcm2-zvr.exe", true);
-    ShowStatus(texts::shell::kGameFound.Reveal());
 
     cbProfiles->Items.Clear();
     for (std::string folder : GetSubFolders(Files, GameDir + "\\UI\\PROFILE\\*.*")) {

@@ -10,6 +10,11 @@ namespace zvr::platform {
 // HKLM ("SOFTWARE\Microsoft\..."); keys and value names are matched without
 // regard to case.
 //
+// On Linux a look-up reads only what it needs of a system.reg of several megabytes: a big file is searched
+// by halving through Wine's order of keys (each key's sub-keys sorted by name without regard to case), and
+// its last 64 KiB are scanned for keys that tools appended out of order; a small file, or one whose order
+// cannot be relied on, is scanned from section line to section line, reading only the wanted sections.
+//
 // We are a 32-bit program: in a 64-bit prefix ("#arch=win64") a key under
 // Software is looked up under Software\Wow6432Node first, and the plain key
 // is consulted when the redirected one lacks the value.

@@ -17,7 +17,10 @@ TEST_F(MainFormTest, GameFoundStartsUpInOrder) {
     EXPECT_EQ(frm.GameDir, "C:\\Games\\MCM2");
     EXPECT_THAT(shell.launched, ElementsAre("C:\\Games\\MCM2\\mcm2-zvr.exe"));
     EXPECT_THAT(frm.cbProfiles->Items.All(), ElementsAre("alice", "Bob"));
-    EXPECT_THAT(frm.StatusHistory, ElementsAre(Line(texts::shell::kGameFound.Reveal()),
+    // Linux names the prefix the game was found in, Windows the game's folder.
+    const std::string where =
+        platform::HostUsesWinePrefixes() ? "the WINEPREFIX prefix " + prefix.string() : "C:\\Games\\MCM2";
+    EXPECT_THAT(frm.StatusHistory, ElementsAre(Line(texts::shell::kGameFoundIn.Reveal() + where),
                                                Line(texts::shell::kProfilesLoaded.Reveal()),
                                                Line(texts::shell::kSettingsLoaded.Reveal()),
                                                Line(texts::shell::kRecordsLoaded.Reveal()),

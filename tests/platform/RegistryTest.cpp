@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using zvr::platform::Registry;
 using zvr::test::TempDir;
 using zvr::test::WriteText;
@@ -79,4 +81,115 @@ TEST(Registry, MissingOrForeignFilesReadEmpty) {
     EXPECT_EQ(Registry(prefix.Path()).ReadString(kGameKey, "HardDriveRootPath"), "");
     WriteText(prefix.Path() / "system.reg", "REGEDIT4\n" + SystemReg(""));
     EXPECT_EQ(Registry(prefix.Path()).ReadString(kGameKey, "HardDriveRootPath"), "");
+}
+
+namespace {
+
+// Many sections of another program before and after, as in a prefix in use.
+std::string Filler(const std::string& under, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "[" + under + "\\\\Key" + std::to_string(i) +
+                "] 1700000000\n#time=1\n\"Name\"=\"[not a section]\"\n"
+                "\"Bin\"=hex:00,01,\\\n  5b,5d\n@=\"v\"\n\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// The scan goes from section line to section line; what lies between, and where the key's section is,
+// must not matter.
+TEST(Registry, TheKeysSectionIsFoundWhereverItStands) {
+    TempDir prefix;
+    const std::string head =
+        "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
+    const std::string game =
+        "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
+        "\"HardDriveRootPath\"=\"C:\\\\Games\\\\MCM2\"\n\n";
+    const std::string plain = "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
+                              "\"HardDriveRootPath\"=\"C:\\\\Plain\"\n\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* value;
+    } cases[] = {
+        {"in Wine's order", head + Filler("Software\\\\Classes", 300) + plain + game + Filler("System", 300),
+         "C:\\Games\\MCM2"},
+        {"added at the end by a tool",
+         head + Filler("Software\\\\Classes", 300) + Filler("System", 300) + game, "C:\\Games\\MCM2"},
+        {"redirected key before the plain one", head + game + Filler("System", 50) + plain,
+         "C:\\Games\\MCM2"},
+        {"plain key only, last", head + Filler("System", 300) + plain, "C:\\Plain"},
+        {"a first section without the value",
+         head + Filler("A", 3) +
+             "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\"
+             "Motocross Madness 2] 1\n\"Other\"=\"x\"\n\n" +
+             Filler("B", 3) + game,
+         "C:\\Games\\MCM2"},
+        {"no final line break", head + Filler("A", 3) + game.substr(0, game.size() - 2), "C:\\Games\\MCM2"},
+        {"no key", head + Filler("Software\\\\Classes", 300), ""},
+        {"only the head", head, ""},
+    };
+    for (const auto& c : cases) {
+        WriteText(prefix.Path() / "system.reg", c.text);
+        EXPECT_EQ(Registry(prefix.Path()).ReadString(kGameKey, "HardDriveRootPath"), c.value) << c.what;
+    }
+}
+
+namespace {
+
+// Sections as Wine writes them, keys in order, padded so that their text sorts as their number does.
+std::string SortedFiller(const std::string& under, int count) {
+    std::string text;
+    char number[16];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(number, sizeof number, "%06d", i);
+        text += "[" + under + "\\\\Key" + number +
+                "] 1700000000\n#time=1da1b2c3d4e5f60\n@=\"some class\"\n\"ThreadingModel\"=\"Both\"\n"
+                "\"Data\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\n"
+                "  17,18,19\n\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// A registry of several megabytes is looked up through Wine's order of keys; a key a tool appended at the
+// end, out of that order, is still found, and so is the plain key when the redirected one lacks the value.
+TEST(Registry, ABigRegistryInWinesOrderIsLookedUpWhereverTheKeyIs) {
+    TempDir prefix;
+    const std::string head =
+        "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
+    const std::string game =
+        "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
+        "\"HardDriveRootPath\"=\"C:\\\\Games\\\\MCM2\"\n\n";
+    const std::string plain = "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
+                              "\"HardDriveRootPath\"=\"C:\\\\Plain\"\n\n";
+    const std::string plainWithout = "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
+                                     "\"Other\"=\"x\"\n\n";
+    const std::string classes = SortedFiller("Software\\\\Classes", 12000);
+    const std::string wowClasses = SortedFiller("Software\\\\Wow6432Node\\\\Classes", 4000);
+    const std::string system = SortedFiller("System\\\\CurrentControlSet\\\\Services", 6000);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* value;
+    } cases[] = {
+        {"both views, in order", head + classes + plain + wowClasses + game + system, "C:\\Games\\MCM2"},
+        {"the 32-bit view only", head + classes + wowClasses + game + system, "C:\\Games\\MCM2"},
+        {"the plain key only", head + classes + plain + wowClasses + system, "C:\\Plain"},
+        {"the plain key without the value", head + classes + plainWithout + wowClasses + system, ""},
+        {"appended at the end", head + classes + wowClasses + system + game, "C:\\Games\\MCM2"},
+        {"no key", head + classes + wowClasses + system, ""},
+        {"the first section", head + game + system, "C:\\Games\\MCM2"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(c.text.size(), 1u << 20) << c.what;
+        WriteText(prefix.Path() / "system.reg", c.text);
+        EXPECT_EQ(Registry(prefix.Path()).ReadString(kGameKey, "HardDriveRootPath"), c.value) << c.what;
+    }
+    // The 64-bit program's view.
+    WriteText(prefix.Path() / "system.reg", head + classes + plain + wowClasses + game + system);
+    EXPECT_EQ(Registry(prefix.Path(), false).ReadString(kGameKey, "HardDriveRootPath"), "C:\\Plain");
 }
