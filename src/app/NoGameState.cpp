@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include "platform/HostFileStreams.h"
+
 namespace zvr {
 
 namespace {
@@ -57,7 +59,7 @@ void TfrmMain::ShowNoGameState() {
 
     const std::string page = AppDir + "\\" + kHelpFile;
     try {
-        std::ofstream out(Files.HostPath(page), std::ios::binary | std::ios::trunc);
+        std::ofstream out = platform::OpenOutputFile(Files.HostPath(page));
         out << NoGamePage(platform::Utf8ToAnsi(Files.Paths().Prefix().string()));
         out.close();
         if (out) {
