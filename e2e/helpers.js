@@ -316,12 +316,12 @@ export function makeGamePrefix(root) {
     return { prefix, game };
 }
 
-// A copy of the program in root/app, a folder of its own where it writes
+// A copy of the program in root/app (or root/folderName), a folder of its own where it writes
 // its settings, log and record pages (settings, when given, is the text of
 // its settings file), and a private folder for its single-instance lock.
 // Returns { appDir, program, lockDir }.
-export function installProgram(root, settings = null) {
-    const appDir = path.join(root, 'app');
+export function installProgram(root, settings = null, folderName = 'app') {
+    const appDir = path.join(root, folderName);
     fs.mkdirSync(appDir);
     if (settings !== null)
         fs.writeFileSync(path.join(appDir, 'ZVRMCM2R.INI'), settings);
@@ -335,9 +335,10 @@ export function installProgram(root, settings = null) {
 
 // Starts the program installed by installProgram against the game in the
 // prefix (never opening a browser of its own) and opens its window in
-// chromium. Resolves to { program, browser, page }.
-export async function openProgram({ program: executable, appDir, prefix, lockDir }) {
-    const env = { ...process.env, WINEPREFIX: prefix, XDG_RUNTIME_DIR: lockDir, ZVR_NO_BROWSER: '1' };
+// chromium; env, when given, adds to the program's environment. Resolves to { program, browser, page }.
+export async function openProgram({program : executable, appDir, prefix, lockDir, env : more = {}}) {
+    const env =
+        {...process.env, ...more, WINEPREFIX : prefix, XDG_RUNTIME_DIR : lockDir, ZVR_NO_BROWSER : '1'};
     const program = windowsProgram
         ? await startWindowsProgram(executable, { cwd: appDir, env: { ...env, WINEDEBUG: '-all' } })
         : await startProgram(executable, [], { cwd: appDir, env });

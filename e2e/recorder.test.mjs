@@ -12,9 +12,12 @@ import {
 } from './helpers.js';
 
 // A game at C:\Games\MCM2 with the profile Speedy (bike class 250) and one national track, and a copy of
-// the program in a folder of its own whose settings select Speedy with a password.
-function makeWorld() {
-    const root = tempFolder('zvr-e2e-recorder-');
+// the program in a folder of its own whose settings select Speedy with a password. With accented set, the
+// whole world (the Wine prefix and the user's temporary folder too) lies under "José" and the program's
+// folder is named "Zoë".
+function makeWorld({ accented = false } = {}) {
+    const root = accented ? path.join(tempFolder('zvr-e2e-recorder-'), 'Jos\u00e9') : tempFolder('zvr-e2e-recorder-');
+    fs.mkdirSync(root, { recursive: true });
     const { prefix, game } = makeGamePrefix(root);
     const profileDir = path.join(game, 'UI', 'PROFILE', 'Speedy');
     fs.mkdirSync(profileDir, { recursive: true });
@@ -29,7 +32,12 @@ function makeWorld() {
     fs.writeFileSync(path.join(game, 'RES', 'BIKE.RES'), 'a bike resource too short to be checksummed');
     const settings = '[OPTIONS]\r\nProfile=Speedy\r\nPassword=' + Buffer.from('secret').toString('base64') +
         '\r\nStartTab=2\r\n';
-    return { root, prefix, national, ...installProgram(root, settings) };
+    if (!accented)
+        return { root, prefix, national, ...installProgram(root, settings) };
+    const temp = path.join(root, 'Temp');
+    fs.mkdirSync(temp);
+    return { root: path.dirname(root), prefix, national, temp, env: { TMPDIR: temp },
+        ...installProgram(root, settings, 'Zo\u00eb') };
 }
 
 // The hot-lap table the game writes at the end of a race: an 8-byte header and ten 20-byte rows.
@@ -123,6 +131,30 @@ describe('the recorder in the browser', () => {
         assert.deepEqual(site.reports[2], site.reports[1]);
         assert.equal(await framedText(page, '#wbRecords'), 'SPEEDY 64.5 on Hill');
 
+        await stopRecording(page);
+    });
+});
+
+describe('the recorder under names beyond ASCII', () => {
+    const run = useProgramInBrowser({ makeWorld: () => makeWorld({ accented: true }), startSite });
+
+    test('a program folder named Zo\u00eb posts a race and shows its record page', async () => {
+        const { world, site, page } = run;
+        assert.match(world.appDir, /Jos\u00e9.Zo\u00eb$/);
+        await page.locator('#pnlRecorder').waitFor({ state: 'visible' });
+        await startRecording(page);
+
+        fs.writeFileSync(path.join(world.national, 'Hill.hs1'), hotLapTable([['SPEEDY', 65.5]]));
+
+        await waitForRecordPage(page);
+        assert.equal(await framedText(page, '#wbMain'), 'SPEEDY 65.5 on Hill');
+        assert.equal(site.reports.length, 1);
+        assert.equal(fs.readFileSync(path.join(world.appDir, 'zvrrecords.htm'), 'latin1'),
+            '<html><body><h1 id="posted">SPEEDY 65.5 on Hill</h1></body></html>');
+        // The request body went through the accented temporary folder and was removed there.
+        assert.deepEqual(fs.readdirSync(world.temp), []);
+        await showPanel(page, 'sbRecords', 'pnlRecords');
+        assert.equal(await framedText(page, '#wbRecords'), 'SPEEDY 65.5 on Hill');
         await stopRecording(page);
     });
 });

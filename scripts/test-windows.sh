@@ -59,6 +59,19 @@ for program in build-win64/tests/test_*.exe; do
 done
 echo "== Windows test programs took $((SECONDS - stage_start)) s: $passed passed, $failed failed"
 
+# A Windows program takes its time zone from the system when it starts: the tests of dates in both halves
+# of the year run again in a zone with daylight-saving time (they are skipped in the run above).
+echo "== Track dates under TZ=Europe/Berlin (Windows build under Wine)"
+if (cd build-win64/tests && TZ=Europe/Berlin wine ./test_tracks.exe --gtest_brief=1 \
+    --gtest_filter='TrackDatesInBerlin.*') >"$wine_home/berlin.log" 2>&1 &&
+    grep -qE '^\[  PASSED  \] [1-9]' "$wine_home/berlin.log" && ! grep -q '^\[  SKIPPED \]' "$wine_home/berlin.log"; then
+    grep -E '^\[  PASSED  \]' "$wine_home/berlin.log"
+else
+    failed=$((failed + 1))
+    echo "test_tracks.exe under TZ=Europe/Berlin FAILED:"
+    cat "$wine_home/berlin.log"
+fi
+
 echo "== INI file of the Windows build read by the Linux build"
 build/tests/test_platform --gtest_filter='IniExchange.*' --gtest_brief=1
 [ -f "$ZVR_INI_EXCHANGE" ] || { echo "the Windows build wrote no INI file"; exit 1; }

@@ -17,6 +17,9 @@ if [ "$windows_stage" = 1 ]; then
 else
     scripts/install-deps.sh
 fi
+# No path may reach the system in its narrow form outside the Win32 half of the platform layer.
+scripts/check-wide-paths.sh --self-test
+scripts/check-wide-paths.sh
 scripts/build.sh release
 scripts/build.sh asan
 windows=0

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/HostFileStreams.h"
+
 namespace zvr {
 
 namespace {
@@ -98,7 +100,7 @@ void TfrmMain::ShowNoGameState() {
 
     const std::string page = AppDir + "\\" + kHelpFile;
     try {
-        std::ofstream out(Files.HostPath(page), std::ios::binary | std::ios::trunc);
+        std::ofstream out = platform::OpenOutputFile(Files.HostPath(page));
         out << NoGamePage(prefix, searched);
         out.close();
         if (out) {

@@ -1,8 +1,7 @@
 #include "app/MainForm.h"
 
 #include "platform/Clock.h"
-
-#include <fstream>
+#include "platform/HostFileStreams.h"
 
 namespace zvr {
 
@@ -34,8 +33,7 @@ void TfrmMain::ShowStatus(const std::string& message) {
     if (Files.FileExists(log) ? Files.IsReadOnly(log) : Files.IsReadOnly(AppDir)) {
         return;
     }
-    std::ofstream out(Files.HostPath(log), std::ios::binary | std::ios::app);
-    out << line << "\r\n";
+    platform::AppendToFile(Files.HostPath(log), line + "\r\n");
 }
 
 void TfrmMain::udStatusChangingEx(TObject*, bool& AllowChange, std::int16_t NewValue, TUpDownDirection) {

@@ -74,7 +74,7 @@ std::string TfrmMain::TimesJournalFile() const {
 void TfrmMain::JournalAcceptedReport(const std::string& reportText) {
     // The race is posted whatever becomes of its journal line: a folder that cannot be written costs the
     // chart a point, and the status line keeps saying what matters, that the race was posted.
-    const TTimesJournal journal(Files.HostPath(TimesJournalFile()).string());
+    const TTimesJournal journal(Files.HostPath(TimesJournalFile()));
     journal.Append(TimesOfReport(reportText, JournalDate(Clock.Now())));
     if (pnlTimes->Visible) {
         LoadTimes();
@@ -94,7 +94,7 @@ void TfrmMain::cbTimesTrackChange(TObject*) {
 }
 
 void TfrmMain::LoadTimes() {
-    const std::vector<TJournalTime> times = TTimesJournal(Files.HostPath(TimesJournalFile()).string()).Read();
+    const std::vector<TJournalTime> times = TTimesJournal(Files.HostPath(TimesJournalFile())).Read();
     // The choices, the most recently raced first; the one chosen stays chosen.
     std::map<std::string, std::string> lastRaced;
     for (const TJournalTime& time : times) {

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <fstream>
+
+#include "platform/HostFileStreams.h"
 #include <iterator>
 #include <stdexcept>
 
@@ -316,7 +318,7 @@ void THttpClient::ParseUrl() {
 namespace {
 
 std::string FileBytes(const std::string& fileName) {
-    std::ifstream file(fileName, std::ios::binary);
+    std::ifstream file = platform::OpenInputFile(platform::HostPathFromUtf8(fileName));
     if (!file) {
         throw std::runtime_error("Cannot open file \"" + fileName + "\"");
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+
+#include "platform/HostFileStreams.h"
 #include <stdexcept>
 
 namespace zvr {
@@ -500,7 +502,7 @@ void TSockClient::Writeln(const std::string& text) {
 
 void TSockClient::SendFile(const std::string& fileName) {
     ReportStatus(8, "SendFile");
-    std::ifstream file(fileName, std::ios::binary);
+    std::ifstream file = platform::OpenInputFile(platform::HostPathFromUtf8(fileName));
     if (!file) {
         throw std::runtime_error("Cannot open file \"" + fileName + "\"");
     }
@@ -609,7 +611,7 @@ std::string TSockClient::CaptureString(int limit) {
 
 void TSockClient::CaptureFile(const std::string& fileName) {
     ReportStatus(8, "CaptureFile");
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+    std::ofstream file = platform::OpenOutputFile(platform::HostPathFromUtf8(fileName));
     if (!file) {
         throw std::runtime_error("Cannot create file \"" + fileName + "\"");
     }

@@ -16,7 +16,7 @@ class FileOverwrite {
     FileOverwrite(const FileOverwrite&) = delete;
     FileOverwrite& operator=(const FileOverwrite&) = delete;
 
-    // False when the file cannot be opened for writing.
+    // False when the file cannot be opened for writing. The host path is UTF-8 text (HostFileStreams.h).
     bool Open(const std::string& hostPath);
     bool IsOpen() const { return fd_ >= 0; }
     // False once a write has failed; later writes are then skipped.

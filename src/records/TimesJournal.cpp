@@ -1,6 +1,7 @@
 #include "records/TimesJournal.h"
 
 #include "net/Base64.h"
+#include "platform/HostFileStreams.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,7 +64,7 @@ bool Plain(const std::string& field) {
 
 } // namespace
 
-TTimesJournal::TTimesJournal(std::string hostPath) : path_(std::move(hostPath)) {}
+TTimesJournal::TTimesJournal(std::filesystem::path hostPath) : path_(std::move(hostPath)) {}
 
 bool TTimesJournal::Append(const std::vector<TJournalTime>& times) const {
     if (times.empty()) {
@@ -81,7 +82,7 @@ bool TTimesJournal::Append(const std::vector<TJournalTime>& times) const {
     // A line left cut off (the program ended in the middle of a write) must neither swallow this one nor
     // read as a shorter time: it is ended with a field no whole line has, so reading passes over it.
     {
-        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        std::ifstream in = platform::OpenInputFile(path_, std::ios::binary | std::ios::ate);
         if (in && in.tellg() > 0) {
             in.seekg(-1, std::ios::end);
             char last = '\n';
@@ -92,18 +93,12 @@ bool TTimesJournal::Append(const std::vector<TJournalTime>& times) const {
         }
     }
     // One write of the whole line at the end of the file.
-    std::FILE* file = std::fopen(path_.c_str(), "ab");
-    if (file == nullptr) {
-        return false;
-    }
-    std::setvbuf(file, nullptr, _IOFBF, line.size() + 1);
-    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    return std::fclose(file) == 0 && written;
+    return platform::AppendToFile(path_, line);
 }
 
 std::vector<TJournalTime> TTimesJournal::Read() const {
     std::vector<TJournalTime> times;
-    std::ifstream in(path_, std::ios::binary);
+    std::ifstream in = platform::OpenInputFile(path_);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::size_t start = 0;
     while (start < text.size()) {

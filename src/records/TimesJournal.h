@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct TJournalTime {
 // for each record the report carried ("1 65.5").
 class TTimesJournal {
   public:
-    explicit TTimesJournal(std::string hostPath);
+    explicit TTimesJournal(std::filesystem::path hostPath);
 
     // False when the line could not be written.
     bool Append(const std::vector<TJournalTime>& times) const;
@@ -29,7 +30,7 @@ class TTimesJournal {
     std::vector<TJournalTime> Read() const;
 
   private:
-    std::string path_;
+    std::filesystem::path path_;
 };
 
 // The accepted times of a race report's text (its key=value fields, every value base64-encoded): the

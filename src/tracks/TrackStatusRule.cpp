@@ -1,10 +1,24 @@
 #include "tracks/TrackStatusRule.h"
 
+#include <cmath>
+
 namespace zvr {
 
 namespace {
 
 constexpr const char* kExtension = ".env";
+
+// Whether a stored date names the file's date. Dates are local time, and a date turned into local time
+// with the offset of the day it was turned rather than of its own day (as Windows' FileTimeToLocalFileTime
+// does, and this program's Windows build did) is an hour off for half of the year: a database written so,
+// or written in summer for a file of winter, still names the same file. An hour exactly, to well within
+// the two seconds dates are kept at; any other difference is another file.
+bool SameDate(double stored, double fileDate) {
+    constexpr double kHour = 1.0 / 24;
+    constexpr double kSlack = 0.001 / 86400;
+    const double apart = std::fabs(stored - fileDate);
+    return stored == fileDate || std::fabs(apart - kHour) < kSlack;
+}
 
 // Whether the file exists with exactly this last-write time; nothing when it does not exist.
 template <class Folder>
@@ -12,15 +26,16 @@ std::optional<bool> HasDate(const Folder& folder, const std::string& name, doubl
     if (!folder.FileExists(name))
         return std::nullopt;
     const std::optional<double> age = folder.FileAge(name);
-    return age && *age == date;
+    return age && SameDate(date, *age);
 }
 
 // From a listing: one look-up answers both.
 std::optional<bool> HasDate(const platform::FolderIndex& folder, const std::string& name, double date) {
     const std::optional<double> age = folder.FileDate(name);
-    if (!age)
+    if (!age) {
         return std::nullopt;
-    return *age == date;
+    }
+    return SameDate(date, *age);
 }
 
 template <class Folder>

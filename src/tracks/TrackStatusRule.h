@@ -12,9 +12,11 @@
 namespace zvr {
 
 // The status of a stored record as the track folders show it now: tsInstalled when the installed file has
-// exactly the recorded last-write time, else tsBackedUp when there is no installed file and the backed-up
-// one has it, else tsDeleted. A file of the track's name with another date (a replaced track) counts as
-// deleted; the record is not refreshed from it.
+// the recorded last-write time, else tsBackedUp when there is no installed file and the backed-up one has
+// it, else tsDeleted. A file of the track's name with another date (a replaced track) counts as deleted;
+// the record is not refreshed from it. A recorded time exactly one hour from the file's is the file's
+// date under the other daylight-saving offset (a database written in the other half of the year by a
+// build that took the day's offset for every date) and counts as the same date.
 std::int32_t TrackStatusOf(const platform::FileSystem& files, const TTrackPlaces& places,
                            const TTrackRec& rec);
 

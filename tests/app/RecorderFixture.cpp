@@ -46,10 +46,10 @@ void RecorderTest::WriteSettings(const std::string& profile, const std::string& 
 
 TfrmMain& RecorderTest::Start() {
     form = std::make_unique<TfrmMain>(MainFormOptions{
-        .AppDir = appDir.string(),
+        .AppDir = ProgramPath(appDir),
         .WinePrefix = prefix,
         .SiteBase = server.Base(),
-        .FingerprintFile = selfFile.string(),
+        .FingerprintFile = ProgramPath(selfFile),
         .Clock = clock,
         .Shell = shell,
         .Desktop = desktop,
@@ -96,7 +96,7 @@ void RecorderTest::WriteHighScore(const std::string& fileName, const std::vector
     fs::create_directories(TypeFolder(type));
     const fs::path file = TypeFolder(type) / fileName;
     WriteText(file, std::string(bytes.begin(), bytes.end()));
-    ASSERT_TRUE(world.Files().SetFileAge(file.string(), clock.now - age));
+    ASSERT_TRUE(world.Files().SetFileAge(ProgramPath(file), clock.now - age));
 }
 
 fs::path RecorderTest::TypeFolder(const std::string& type) const {

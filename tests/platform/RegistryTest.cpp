@@ -193,3 +193,19 @@ TEST(Registry, ABigRegistryInWinesOrderIsLookedUpWhereverTheKeyIs) {
     WriteText(prefix.Path() / "system.reg", head + classes + plain + wowClasses + game + system);
     EXPECT_EQ(Registry(prefix.Path(), false).ReadString(kGameKey, "HardDriveRootPath"), "C:\\Plain");
 }
+
+// The rule the Windows build reads the real registry by: the 32-bit view first, then the plain key, so a
+// key that stands in one view only is found either way.
+TEST(Registry, AKeyInOneViewOnlyIsFoundInA64BitPrefix) {
+    const std::string header =
+        "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
+    const std::string value = " 1700000000\n\"HardDriveRootPath\"=\"C:\\\\Games\\\\MCM2\"\n";
+    for (const std::string& key :
+         {std::string("[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2]"),
+          std::string("[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2]")}) {
+        TempDir prefix;
+        WriteText(prefix.Path() / "system.reg", header + key + value);
+        EXPECT_EQ(Registry(prefix.Path()).ReadString(kGameKey, "HardDriveRootPath"), "C:\\Games\\MCM2")
+            << key;
+    }
+}

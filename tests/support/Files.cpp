@@ -1,5 +1,7 @@
 #include "support/Files.h"
 
+#include "platform/Charset.h"
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -9,6 +11,10 @@
 namespace zvr::test {
 
 namespace fs = std::filesystem;
+
+std::string ProgramPath(const fs::path& file) {
+    return platform::Utf8ToAnsi(file.string());
+}
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

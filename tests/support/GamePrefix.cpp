@@ -1,5 +1,7 @@
 #include "support/GamePrefix.h"
 
+#include "platform/Charset.h"
+#include "platform/HostFileStreams.h"
 #include "support/Files.h"
 
 #include <bit>
@@ -20,11 +22,11 @@ namespace fs = std::filesystem;
 // installer writes it. Both are made fresh for each test.
 namespace {
 
-constexpr const char* kGameKey = "Software\\Microsoft\\Microsoft Games\\Motocross Madness 2";
+constexpr const wchar_t* kGameKey = L"Software\\Microsoft\\Microsoft Games\\Motocross Madness 2";
 
 HKEY OpenGameKey() {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGameKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr,
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kGameKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr,
                         &key, nullptr) != ERROR_SUCCESS) {
         throw std::runtime_error("cannot open the game's registry key");
     }
@@ -52,9 +54,11 @@ fs::path GamePrefix::Game(const std::string& relative) const {
 
 void GamePrefix::WriteRegistry(const std::string& gameDir) const {
     HKEY key = OpenGameKey();
-    const LONG result = RegSetValueExA(key, "HardDriveRootPath", 0, REG_SZ,
-                                       reinterpret_cast<const BYTE*>(gameDir.c_str()),
-                                       static_cast<DWORD>(gameDir.size() + 1));
+    // The program's text (ANSI) in the registry's own UTF-16.
+    const std::wstring value = platform::HostPathFromUtf8(platform::AnsiToUtf8(gameDir)).native();
+    const LONG result =
+        RegSetValueExW(key, L"HardDriveRootPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) {
         throw std::runtime_error("cannot write the game's registry value");
@@ -63,7 +67,7 @@ void GamePrefix::WriteRegistry(const std::string& gameDir) const {
 
 void GamePrefix::RemoveRegistry() const {
     HKEY key = OpenGameKey();
-    RegDeleteValueA(key, "HardDriveRootPath");
+    RegDeleteValueW(key, L"HardDriveRootPath");
     RegCloseKey(key);
 }
 #else
@@ -119,7 +123,7 @@ void GamePrefix::Write(const std::string& relative, const std::vector<std::uint8
 void GamePrefix::WriteGameFile(const std::string& relative, const std::string& content, double date) const {
     const fs::path path = Game(relative);
     WriteText(path, content);
-    if (date != 0 && !files_.SetFileAge(path.string(), date)) {
+    if (date != 0 && !files_.SetFileAge(ProgramPath(path), date)) {
         throw std::runtime_error("cannot date " + path.string());
     }
 }

@@ -49,6 +49,10 @@ TempDir::~TempDir() {
 }
 
 bool ReadOnlyFoldersHold() {
+#ifdef _WIN32
+    // Windows' read-only mark on a folder refuses nothing, and the program reads it so.
+    return false;
+#endif
     static const bool hold = [] {
         TempDir probe;
         std::error_code ec;

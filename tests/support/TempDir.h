@@ -34,8 +34,8 @@ class WinePrefix : public TempDir {
 };
 
 // Whether a folder whose write permission is taken away refuses new files, as the program sees it: on
-// Linux and Windows (the read-only attribute, which the program honours on folders too), not under Wine,
-// which keeps no read-only attribute on folders. Tests of that refusal run where it holds.
+// Linux, not on Windows (the read-only mark on a folder refuses nothing there, and the program reads it
+// so). Tests of that refusal run where it holds.
 bool ReadOnlyFoldersHold();
 
 // A folder at a fixed place (C:\Games on Windows, where a test cannot give the program a prefix of

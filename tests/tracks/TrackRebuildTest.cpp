@@ -1,18 +1,23 @@
 #include "tracks/TrackRebuild.h"
-#include "support/Files.h"
-#include "tracks/TrackPrefix.h"
 #include "net/Base64.h"
+#include "platform/DateTime.h"
+#include "support/Files.h"
 #include "tracks/TrackDatabase.h"
 #include "tracks/TrackError.h"
 #include "tracks/TrackInfoLookup.h"
+#include "tracks/TrackPrefix.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace zvr {
 namespace {
@@ -304,6 +309,134 @@ TEST_F(TrackRebuildTest, ABackupFolderThatCannotBeMadeEndsTheRebuildBeforeAnythi
     std::filesystem::remove_all(prefix.Game("TERAFORM/SX"));
     EXPECT_THROW(Rebuild(false, "SX"), ETrackError);
     EXPECT_FALSE(std::filesystem::exists(prefix.App("SX.DAT")));
+}
+
+} // namespace
+} // namespace zvr
+
+namespace zvr {
+namespace {
+
+// The process in Europe/Berlin for the object's life. On Linux the test sets the zone itself; a Windows
+// program takes its zone from the system when it starts, so the Windows stage starts the test program
+// under TZ=Europe/Berlin for these tests (scripts/test-windows.sh), and a Windows run in another zone
+// skips them.
+class BerlinTime {
+  public:
+    BerlinTime() {
+        const char* old = std::getenv("TZ");
+        saved_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+#ifndef _WIN32
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+#endif
+    }
+    ~BerlinTime() {
+#ifndef _WIN32
+        if (saved_) {
+            setenv("TZ", saved_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+#endif
+    }
+    bool InForce() const {
+#ifdef _WIN32
+        return saved_ == "Europe/Berlin";
+#else
+        return true;
+#endif
+    }
+
+  private:
+    std::optional<std::string> saved_;
+};
+
+class TrackDatesInBerlin : public TrackRebuildTest {
+  protected:
+    // A track file written at a moment given in UTC.
+    void TrackAt(const std::string& name, std::chrono::sys_seconds utc) const {
+        Track(name, name);
+        std::filesystem::last_write_time(prefix.Game("TERAFORM/NATIONAL/" + name),
+                                         std::chrono::file_clock::from_sys(utc));
+    }
+    static std::chrono::sys_seconds Utc(int year, unsigned month, unsigned day, int hour) {
+        return std::chrono::sys_days{std::chrono::year{year} / month / day} + std::chrono::hours{hour};
+    }
+    static double Local(int year, int month, int day, int hour) {
+        platform::DateParts parts;
+        parts.Year = year;
+        parts.Month = month;
+        parts.Day = day;
+        parts.Hour = hour;
+        return platform::EncodeDateTime(parts);
+    }
+
+    BerlinTime berlin;
+};
+
+// Winter is UTC+1 in Berlin, summer UTC+2: each file's date is its own day's local time whatever the
+// day of the run, so one rebuild after the other (in the same half of the year or not) finds every track
+// where it left it.
+TEST_F(TrackDatesInBerlin, FilesOfBothHalvesOfTheYearStayInstalledThroughRebuilds) {
+    if (!berlin.InForce()) {
+        GTEST_SKIP() << "runs under TZ=Europe/Berlin";
+    }
+    TrackAt("winter.env", Utc(2024, 1, 15, 10));
+    TrackAt("summer.env", Utc(2024, 7, 15, 10));
+
+    EXPECT_EQ(2, Rebuild(false));
+    std::map<std::string, double> dates;
+    for (const TTrackRec& rec : Stored()) {
+        dates[GetTrackFile(rec)] = rec.TrackDate;
+        EXPECT_EQ(rec.TrackStatus, tsInstalled) << GetTrackFile(rec);
+    }
+    EXPECT_EQ(dates, (std::map<std::string, double>{{"summer", Local(2024, 7, 15, 12)},
+                                                    {"winter", Local(2024, 1, 15, 11)}}));
+
+    const std::string written = ReadText(prefix.App("NATIONAL.DAT"));
+    EXPECT_EQ(0, Rebuild(false));
+    EXPECT_EQ(ReadText(prefix.App("NATIONAL.DAT")), written);
+}
+
+// A database written under the rule that took the day's offset for every date holds the dates of the
+// other half of the year an hour off: those are still the installed files. Any other difference is another
+// file (a replaced track), and a stored hour off is kept as stored.
+TEST_F(TrackDatesInBerlin, DatesAnHourOffKeepTheirStatusesAndOtherDifferencesDoNot) {
+    if (!berlin.InForce()) {
+        GTEST_SKIP() << "runs under TZ=Europe/Berlin";
+    }
+    TrackAt("winter.env", Utc(2024, 1, 15, 10));
+    TrackAt("summer.env", Utc(2024, 7, 15, 10));
+    TrackAt("twohours.env", Utc(2024, 7, 15, 10));
+    TrackAt("minute.env", Utc(2024, 1, 15, 10));
+    constexpr double kHour = 1.0 / 24;
+    struct Case {
+        const char* file;
+        double stored;
+        std::int32_t status;
+    } cases[] = {
+        {"winter", Local(2024, 1, 15, 11) + kHour, tsInstalled},
+        {"summer", Local(2024, 7, 15, 12) - kHour, tsInstalled},
+        {"twohours", Local(2024, 7, 15, 12) - 2 * kHour, tsDeleted},
+        {"minute", Local(2024, 1, 15, 11) + kHour + 1.0 / 1440, tsDeleted},
+    };
+    std::vector<TTrackRec> recs;
+    for (const Case& c : cases) {
+        recs.push_back(MakeTrack(c.file, 1, 7, c.file, c.stored, tsDeleted));
+    }
+    Store(recs);
+
+    EXPECT_EQ(0, Rebuild(false));
+
+    const std::vector<TTrackRec> stored = Stored();
+    ASSERT_EQ(stored.size(), std::size(cases));
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        EXPECT_EQ(GetTrackFile(stored[i]), cases[i].file);
+        EXPECT_EQ(stored[i].TrackStatus, cases[i].status) << cases[i].file;
+        EXPECT_EQ(stored[i].TrackDate, cases[i].stored) << cases[i].file;
+    }
 }
 
 } // namespace

@@ -368,3 +368,27 @@ TEST(BrowserSource, LocalFilesOnlyFromTheProgramsFolder) {
         EXPECT_EQ(BrowserSource(desktop, c.location), c.source) << c.location;
     }
 }
+
+TEST(BrowserSource, AProgramFolderBeyondAsciiShowsItsPages) {
+    platform::EventLoop loop;
+    Desktop desktop(loop);
+    desktop.LocalBase = "http://127.0.0.1:4711/local/";
+    // The root as the host names it (UTF-8), the location as the program does (ANSI): "Zo\xEB" is "Zoë".
+    struct Case {
+        const char* root;
+        const char* location;
+        const char* source;
+    };
+    for (const Case& c : {
+             Case{"/home/jos\xC3\xA9/Zo\xC3\xAB", "/home/jos\xE9/Zo\xEB\\zvrrecords.htm",
+                  "http://127.0.0.1:4711/local/zvrrecords.htm"},
+             Case{"C:\\users\\Jos\xC3\xA9\\Zo\xC3\xAB", "C:\\users\\Jos\xE9\\Zo\xEB\\zvrrec\xE9.htm",
+                  "http://127.0.0.1:4711/local/zvrrec%C3%A9.htm"},
+             // The same letters in another encoding are another folder.
+             Case{"/home/jos\xC3\xA9/Zo\xC3\xAB", "/home/jos\xC3\xA9/Zo\xC3\xAB/zvrrecords.htm",
+                  "about:blank"},
+         }) {
+        desktop.LocalRoot = c.root;
+        EXPECT_EQ(BrowserSource(desktop, c.location), c.source) << c.location;
+    }
+}

@@ -1,7 +1,8 @@
 #include "platform/FileOverwrite.h"
 
-#include <cstdint>
+#include "platform/HostFileStreams.h"
 #include "platform/win32/WinText.h"
+#include <cstdint>
 
 namespace zvr::platform {
 
@@ -20,9 +21,9 @@ FileOverwrite::~FileOverwrite() {
 
 bool FileOverwrite::Open(const std::string& hostPath) {
     Close();
-    const HANDLE file = CreateFileA(hostPath.c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(HostPathFromUtf8(hostPath).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     written_ = 0;
     failed_ = false;
     fd_ = file == INVALID_HANDLE_VALUE ? -1 : static_cast<int>(reinterpret_cast<std::intptr_t>(file));

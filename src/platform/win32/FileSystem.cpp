@@ -20,7 +20,7 @@ bool IsSeparator(char c) {
 }
 
 std::optional<DWORD> AttributesOf(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(win32::AnsiPath(path).c_str());
+    DWORD attributes = GetFileAttributesW(win32::WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return std::nullopt;
     }
@@ -53,18 +53,19 @@ std::string NameOf(const std::string& path) {
 // read whole: the system's own matching differs between Windows and Wine (Wine's "*.hs?" leaves out
 // "c.hs") and would let a match through an 8.3 alias alone count.
 template <typename Take> void Enumerate(const std::string& mask, Take take) {
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(win32::AnsiPath(FolderOf(mask) + "*").c_str(), &found);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(win32::WidePath(FolderOf(mask) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
     const std::string pattern = NameOf(mask);
     do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != ".." && MatchesMask(pattern, name)) {
-            take(name, found.dwFileAttributes);
+        // A name with a letter the program cannot write is one it could not open either: left out.
+        const std::optional<std::string> name = win32::ProgramText(found.cFileName);
+        if (name && *name != "." && *name != ".." && MatchesMask(pattern, *name)) {
+            take(*name, found.dwFileAttributes);
         }
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
@@ -113,18 +114,20 @@ bool FileSystem::SetArchiveOnly(const std::string& path) const {
         return false;
     }
     DWORD archive = IsFolder(*attributes) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    return SetFileAttributesA(win32::AnsiPath(path).c_str(), archive) != 0;
+    return SetFileAttributesW(win32::WidePath(path).c_str(), archive) != 0;
 }
 
 bool FileSystem::SetReadOnly(const std::string& path) const {
     auto attributes = AttributesOf(path);
     return attributes &&
-           SetFileAttributesA(win32::AnsiPath(path).c_str(), *attributes | FILE_ATTRIBUTE_READONLY) != 0;
+           SetFileAttributesW(win32::WidePath(path).c_str(), *attributes | FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 bool FileSystem::IsReadOnly(const std::string& path) const {
+    // Windows sets the mark on customised folders (Documents, a folder with a desktop.ini) and never lets
+    // it refuse a write inside them: only a file's mark refuses writes.
     auto attributes = AttributesOf(path);
-    return attributes && IsReadOnlyAttribute(*attributes);
+    return attributes && !IsFolder(*attributes) && IsReadOnlyAttribute(*attributes);
 }
 
 bool FileSystem::DeleteFile(const std::string& path) const {
@@ -132,13 +135,13 @@ bool FileSystem::DeleteFile(const std::string& path) const {
     if (!attributes || IsFolder(*attributes) || IsReadOnlyAttribute(*attributes)) {
         return false;
     }
-    return DeleteFileA(win32::AnsiPath(path).c_str()) != 0;
+    return DeleteFileW(win32::WidePath(path).c_str()) != 0;
 }
 
 bool FileSystem::MoveFile(const std::string& from, const std::string& to) const {
     // Without MOVEFILE_REPLACE_EXISTING an existing target is refused, except the source itself under
     // another letter case, which is a rename.
-    if (!MoveFileExA(win32::AnsiPath(from).c_str(), win32::AnsiPath(to).c_str(), MOVEFILE_COPY_ALLOWED)) {
+    if (!MoveFileExW(win32::WidePath(from).c_str(), win32::WidePath(to).c_str(), MOVEFILE_COPY_ALLOWED)) {
         return false;
     }
     const std::string wanted = NameOf(to);
@@ -147,30 +150,30 @@ bool FileSystem::MoveFile(const std::string& from, const std::string& to) const 
     }
     // A change of letter case alone: Wine reports it done and keeps the old name. Through a free name the
     // new one is written as given.
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(win32::AnsiPath(to).c_str(), &found);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(win32::WidePath(to).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return true;
     }
     FindClose(search);
-    if (wanted != found.cFileName) {
-        const std::string staging = win32::AnsiPath(FolderOf(to) + "." + wanted + ".zvrcase");
-        if (MoveFileExA(win32::AnsiPath(to).c_str(), staging.c_str(), 0)) {
-            MoveFileExA(staging.c_str(), win32::AnsiPath(to).c_str(), 0);
+    if (win32::WidePath(wanted) != found.cFileName) {
+        const std::wstring staging = win32::WidePath(FolderOf(to) + "." + wanted + ".zvrcase");
+        if (MoveFileExW(win32::WidePath(to).c_str(), staging.c_str(), 0)) {
+            MoveFileExW(staging.c_str(), win32::WidePath(to).c_str(), 0);
         }
     }
     return true;
 }
 
 bool FileSystem::CreateDirectory(const std::string& path) const {
-    return CreateDirectoryA(win32::AnsiPath(path).c_str(), nullptr) != 0;
+    return CreateDirectoryW(win32::WidePath(path).c_str(), nullptr) != 0;
 }
 
 FileReader FileSystem::OpenRead(const std::string& path) const {
     if (auto attributes = AttributesOf(path); attributes && IsFolder(*attributes)) {
         throw EFileError("Cannot open file \"" + path + "\": it is a folder");
     }
-    HANDLE file = CreateFileA(win32::AnsiPath(path).c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(win32::WidePath(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -198,7 +201,7 @@ std::string FileSystem::ReadFile(const std::string& path) const {
 
 std::optional<double> FileSystem::FileAge(const std::string& path) const {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExA(win32::AnsiPath(path).c_str(), GetFileExInfoStandard, &data)) {
+    if (!GetFileAttributesExW(win32::WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
         return std::nullopt;
     }
     return win32::OleDateFromFileTime(data.ftLastWriteTime, true);
@@ -209,7 +212,7 @@ bool FileSystem::SetFileAge(const std::string& path, double oleDate) const {
     if (!win32::FileTimeFromOleDate(oleDate, time)) {
         return false;
     }
-    HANDLE file = CreateFileA(win32::AnsiPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+    HANDLE file = CreateFileW(win32::WidePath(path).c_str(), FILE_WRITE_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -231,26 +234,26 @@ constexpr const char* kStagingMark = ".zvr";
 std::size_t FileSystem::RemoveStaleStaging(const std::string& path) const {
     const std::string folder = FolderOf(path);
     const std::string prefix = "." + NameOf(path) + kStagingMark;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(win32::AnsiPath(folder + prefix + "*").c_str(), &found);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(win32::WidePath(folder + prefix + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return 0;
     }
     std::size_t removed = 0;
     do {
         // The search also matches through 8.3 aliases; only our own eight-digit names count.
-        const std::string name = found.cFileName;
-        if (name.size() == prefix.size() + 8 && name.starts_with(prefix) && !IsFolder(found.dwFileAttributes) &&
-            DeleteFileA(win32::AnsiPath(folder + name).c_str())) {
+        const std::string name = win32::ProgramText(found.cFileName).value_or(std::string());
+        if (name.size() == prefix.size() + 8 && name.starts_with(prefix) &&
+            !IsFolder(found.dwFileAttributes) && DeleteFileW(win32::WidePath(folder + name).c_str())) {
             ++removed;
         }
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return removed;
 }
 
 bool FileSystem::LinkFile(const std::string& from, const std::string& to) const {
-    if (CreateHardLinkA(win32::AnsiPath(to).c_str(), win32::AnsiPath(from).c_str(), nullptr)) {
+    if (CreateHardLinkW(win32::WidePath(to).c_str(), win32::WidePath(from).c_str(), nullptr)) {
         return true;
     }
     try {
@@ -276,11 +279,8 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
     if (!folderAttributes || !IsFolder(*folderAttributes)) {
         ThrowWrite(path, "the folder does not exist");
     }
-    // Windows itself ignores the attribute on folders; we honour it as the Linux build honours a
-    // folder without write bits.
-    if (IsReadOnlyAttribute(*folderAttributes)) {
-        ThrowWrite(path, "the folder is read-only");
-    }
+    // A folder's read-only mark is not asked: Windows ignores it for what is written inside (IsReadOnly),
+    // and a folder that really refuses writes says so when the new file is made below.
 
     std::random_device random;
     std::string staging;
@@ -289,7 +289,7 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%s%08x", kStagingMark, static_cast<unsigned>(random()));
         staging = folder + "." + NameOf(path) + suffix;
-        file = CreateFileA(win32::AnsiPath(staging).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        file = CreateFileW(win32::WidePath(staging).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
             ThrowWrite(path, win32::ErrorText(GetLastError()));
@@ -316,17 +316,17 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
         try {
             beforeRename();
         } catch (...) {
-            DeleteFileA(win32::AnsiPath(staging).c_str());
+            DeleteFileW(win32::WidePath(staging).c_str());
             throw;
         }
     }
-    if (ok && !MoveFileExA(win32::AnsiPath(staging).c_str(), win32::AnsiPath(path).c_str(),
+    if (ok && !MoveFileExW(win32::WidePath(staging).c_str(), win32::WidePath(path).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ok = false;
         error = GetLastError();
     }
     if (!ok) {
-        DeleteFileA(win32::AnsiPath(staging).c_str());
+        DeleteFileW(win32::WidePath(staging).c_str());
         ThrowWrite(path, win32::ErrorText(error));
     }
 }

@@ -6,28 +6,30 @@
 
 namespace zvr::platform {
 
-// Names on Windows are ANSI already; they are kept under their UTF-8 form, the key the look-up uses.
+// Names are kept under their UTF-8 form, the key the look-up uses; one the program cannot write in ANSI
+// is kept but found by no name of the program's, as on Linux.
 FolderIndex::FolderIndex(const FileSystem&, const std::string& folder) {
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(win32::AnsiPath(folder + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(win32::WidePath(folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return;
     }
     do {
-        const std::string ansiName = found.cFileName;
-        if (ansiName == "." || ansiName == "..") {
+        const std::string hostName = win32::Utf8FromWide(found.cFileName);
+        if (hostName == "." || hostName == "..") {
             continue;
         }
         Entry entry;
         entry.isFile = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
         entry.age = win32::OleDateFromFileTime(found.ftLastWriteTime, true);
-        const std::string hostName = AnsiToUtf8(ansiName);
         const Named& named = *byHostName_.emplace(hostName, entry).first;
-        auto [best, added] = byUpperName_.emplace(UpperCaseAnsi(ansiName), &named);
-        if (!added && hostName < best->second->first) {
-            best->second = &named;
+        if (const auto ansiName = Utf8ToAnsiExact(hostName)) {
+            auto [best, added] = byUpperName_.emplace(UpperCaseAnsi(*ansiName), &named);
+            if (!added && hostName < best->second->first) {
+                best->second = &named;
+            }
         }
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 

@@ -16,10 +16,17 @@ namespace {
 // The value buffer of the program's reads: 2048 bytes, the terminating NUL included.
 constexpr DWORD kValueBuffer = 2048;
 
-std::string FullPath(const std::string& fileName) {
-    char buffer[MAX_PATH * 2] = {};
-    DWORD n = GetFullPathNameA(win32::AnsiPath(fileName).c_str(), sizeof buffer, buffer, nullptr);
-    return n > 0 && n < sizeof buffer ? std::string(buffer, n) : fileName;
+// The wide calls, with the file named by the program's own conversion (WinText.h); section, key and value
+// are texts of the file's bytes and go through the system's code page, as the ANSI calls took them.
+std::wstring FullPath(const std::string& fileName) {
+    const std::wstring wide = win32::WidePath(fileName);
+    wchar_t buffer[MAX_PATH * 2] = {};
+    DWORD n = GetFullPathNameW(wide.c_str(), MAX_PATH * 2, buffer, nullptr);
+    return n > 0 && n < MAX_PATH * 2 ? std::wstring(buffer, n) : wide;
+}
+
+std::wstring Wide(const std::string& text) {
+    return win32::WideFromCodePage(text);
 }
 
 std::string Trim(const std::string& s) {
@@ -46,10 +53,10 @@ IniFile::IniFile(const FileSystem& files, std::string fileName)
 
 std::string IniFile::GetPrivateProfileString(const std::string& section, const std::string& key,
                                              const std::string& defaultValue) const {
-    std::vector<char> buffer(kValueBuffer);
-    DWORD n = ::GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(), buffer.data(),
-                                         kValueBuffer, FullPath(fileName_).c_str());
-    return std::string(buffer.data(), n);
+    std::vector<wchar_t> buffer(kValueBuffer);
+    DWORD n = ::GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(defaultValue).c_str(),
+                                         buffer.data(), kValueBuffer, FullPath(fileName_).c_str());
+    return win32::CodePageFromWide(std::wstring(buffer.data(), n));
 }
 
 bool IniFile::WritePrivateProfileString(const std::string& section, const std::string& key,
@@ -61,7 +68,8 @@ bool IniFile::WritePrivateProfileString(const std::string& section, const std::s
         keyName[0] == '[' || keyName[0] == ';') {
         return false;
     }
-    const std::string path = FullPath(fileName_);
+    const std::wstring widePath = FullPath(fileName_);
+    const std::string path = win32::ProgramText(widePath).value_or(fileName_);
     const std::string folder = FolderOf(path);
     if (files_.FileExists(path) ? files_.IsReadOnly(path) : (!files_.DirectoryExists(folder) ||
                                                               files_.IsReadOnly(folder))) {
@@ -69,17 +77,18 @@ bool IniFile::WritePrivateProfileString(const std::string& section, const std::s
     }
     std::string text = value;
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    return ::WritePrivateProfileStringA(sectionName.c_str(), keyName.c_str(), text.c_str(), path.c_str()) != 0;
+    return ::WritePrivateProfileStringW(Wide(sectionName).c_str(), Wide(keyName).c_str(), Wide(text).c_str(),
+                                        widePath.c_str()) != 0;
 }
 
 std::vector<std::string> IniFile::GetPrivateProfileSectionKeys(const std::string& section) const {
     // With no key name the system lists the section's keys, each ending in a NUL; a full buffer is
     // reported as its size less two.
-    std::vector<char> buffer(32768);
+    std::vector<wchar_t> buffer(32768);
     DWORD n = 0;
     for (;;) {
-        n = ::GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), static_cast<DWORD>(buffer.size()),
-                                       FullPath(fileName_).c_str());
+        n = ::GetPrivateProfileStringW(Wide(section).c_str(), nullptr, L"", buffer.data(),
+                                       static_cast<DWORD>(buffer.size()), FullPath(fileName_).c_str());
         if (n + 2 < buffer.size() || buffer.size() >= (1u << 24)) {
             break;
         }
@@ -88,13 +97,13 @@ std::vector<std::string> IniFile::GetPrivateProfileSectionKeys(const std::string
     std::vector<std::string> keys;
     std::size_t start = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (buffer[i] == '\0') {
-            keys.emplace_back(buffer.data() + start, i - start);
+        if (buffer[i] == L'\0') {
+            keys.push_back(win32::CodePageFromWide(std::wstring(buffer.data() + start, i - start)));
             start = i + 1;
         }
     }
     if (start < n) {
-        keys.emplace_back(buffer.data() + start, n - start);
+        keys.push_back(win32::CodePageFromWide(std::wstring(buffer.data() + start, n - start)));
     }
     return keys;
 }

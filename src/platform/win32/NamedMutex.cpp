@@ -12,19 +12,19 @@ namespace fs = std::filesystem;
 // it (the running copy's window address): the user's own temporary folder unless one is given. The
 // handle is kept in fd_ (kernel handles have 32 significant bits) and the system closes it however we end.
 fs::path NamedMutex::DefaultLockFolder() {
-    char buffer[MAX_PATH + 2] = {};
-    DWORD n = GetTempPathA(sizeof buffer, buffer);
-    if (n == 0 || n >= sizeof buffer) {
+    wchar_t buffer[MAX_PATH + 2] = {};
+    DWORD n = GetTempPathW(MAX_PATH + 2, buffer);
+    if (n == 0 || n >= MAX_PATH + 2) {
         return {};
     }
-    return win32::HostPathOf(std::string(buffer, n));
+    return fs::path(std::wstring(buffer, n));
 }
 
 NamedMutex::NamedMutex(const std::string& name, const fs::path& lockFolder) {
     if (!lockFolder.empty()) {
         lockFile_ = lockFolder / (name + ".lock");
     }
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, win32::WideText(name).c_str());
     if (mutex == nullptr) {
         return;
     }

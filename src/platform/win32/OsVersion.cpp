@@ -7,7 +7,7 @@ namespace zvr::platform {
 // RtlGetVersion tells the truth where GetVersionEx answers what the program's manifest claims.
 std::optional<OsVersionInfo> GetOsVersion() {
     using RtlGetVersionCall = LONG(WINAPI*)(OSVERSIONINFOW*);
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     if (ntdll == nullptr) {
         return std::nullopt;
     }

@@ -31,15 +31,81 @@ std::string AnsiPath(const std::string& path) {
     return out;
 }
 
+std::wstring WideFromUtf8(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    }
+    return wide;
+}
+
+std::string Utf8FromWide(const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
+                            nullptr);
+    }
+    return utf8;
+}
+
+std::wstring WideText(const std::string& text) {
+    return WideFromUtf8(AnsiToUtf8(text));
+}
+
+std::wstring WidePath(const std::string& path) {
+    return WideText(AnsiPath(path));
+}
+
+std::optional<std::string> ProgramText(const std::wstring& wide) {
+    return Utf8ToAnsiExact(Utf8FromWide(wide));
+}
+
+std::wstring WideFromCodePage(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) {
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    }
+    return wide;
+}
+
+std::string CodePageFromWide(const std::wstring& wide) {
+    if (wide.empty()) {
+        return {};
+    }
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) {
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n, nullptr,
+                            nullptr);
+    }
+    return text;
+}
+
 std::filesystem::path HostPathOf(const std::string& ansiPath) {
     const std::string utf8 = AnsiToUtf8(AnsiPath(ansiPath));
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 double OleDateFromFileTime(const FILETIME& time, bool twoSeconds) {
-    FILETIME local{};
+    // FileTimeToLocalFileTime would apply today's offset to every date: a file written in winter would
+    // read an hour off all summer. The time zone's rules give the offset of the file's own date.
+    SYSTEMTIME utc{};
     SYSTEMTIME st{};
-    if (!FileTimeToLocalFileTime(&time, &local) || !FileTimeToSystemTime(&local, &st)) {
+    if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &st)) {
         return 0;
     }
     DateParts parts;
@@ -68,8 +134,8 @@ bool FileTimeFromOleDate(double oleDate, FILETIME& time) {
     st.wMinute = static_cast<WORD>(parts.Minute);
     st.wSecond = static_cast<WORD>(parts.Second);
     st.wMilliseconds = static_cast<WORD>(parts.Millisecond);
-    FILETIME local{};
-    return SystemTimeToFileTime(&st, &local) && LocalFileTimeToFileTime(&local, &time);
+    SYSTEMTIME utc{};
+    return TzSpecificLocalTimeToSystemTime(nullptr, &st, &utc) && SystemTimeToFileTime(&utc, &time);
 }
 
 } // namespace zvr::platform::win32

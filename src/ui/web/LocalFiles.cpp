@@ -1,5 +1,7 @@
 #include "ui/web/LocalFiles.h"
 
+#include "platform/HostFileStreams.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -66,7 +68,9 @@ LocalFiles::Lookup LocalFiles::Resolve(std::string_view urlPath) const {
         return {403, {}};
 
     std::error_code error;
-    fs::path candidate = fs::weakly_canonical(root_ / fs::path(std::string(relative)), error);
+    // The request names the file in UTF-8, which on Windows a path made of narrow text would not read.
+    fs::path candidate =
+        fs::weakly_canonical(root_ / platform::HostPathFromUtf8(std::string(relative)), error);
     if (error)
         return {404, {}};
     if (!Inside(root_, candidate) || IsPrivate(candidate))

@@ -334,7 +334,9 @@ std::string BrowserSource(const Desktop& desktop, const std::string& location) {
     if (StartsWithNoCase(location, "http://") || StartsWithNoCase(location, "https://")) {
         return Utf8(location);
     }
-    std::string path = location;
+    // The location is program text (ANSI), the root a host folder (UTF-8): compared in the root's form, or
+    // a program folder with a letter beyond ASCII would show every record page blank.
+    std::string path = Utf8(location);
     if (StartsWithNoCase(path, "file://")) {
         path.erase(0, 7);
     }
@@ -375,7 +377,7 @@ std::string BrowserSource(const Desktop& desktop, const std::string& location) {
     if (base.back() != '/') {
         base += '/';
     }
-    return base + PercentEncodePath(Utf8(relative));
+    return base + PercentEncodePath(relative);
 }
 
 json BuildSnapshot(Desktop& desktop) {

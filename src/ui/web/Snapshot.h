@@ -38,7 +38,8 @@ nlohmann::json CanvasOpSnapshot(const TCanvasOp& op);
 
 // What a browser control's frame loads: web addresses as they are, local
 // files inside the desktop's LocalRoot under LocalBase, anything else
-// "about:blank".
+// "about:blank". The location is program text (ANSI), LocalRoot a host
+// folder (UTF-8).
 std::string BrowserSource(const Desktop& desktop, const std::string& location);
 
 } // namespace zvr

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <condition_variable>
 #include <fstream>
+
+#include "platform/HostFileStreams.h"
 #include <iterator>
 #include <mutex>
 #include <sstream>
@@ -76,7 +78,7 @@ void Refuse(httplib::Response& response, int status, const char* text) {
 }
 
 std::string ReadWhole(const std::filesystem::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in = platform::OpenInputFile(file);
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ok = !in.bad() && in.is_open();
     return body;
