@@ -3,7 +3,7 @@
 // (the list the Tracks panel loads when Nationals is chosen).
 import fs from 'node:fs';
 import path from 'node:path';
-import { installProgram, makeGamePrefix, tempFolder } from '../../e2e/helpers.js';
+import { makeSpeedyWorld } from '../../e2e/helpers.js';
 
 const recordSize = 240;
 
@@ -21,20 +21,7 @@ function trackRecord(i) {
 }
 
 export function makeWorld(tracks) {
-    const root = tempFolder('zvr-bench-page-');
-    const { prefix, game } = makeGamePrefix(root);
-    const profileDir = path.join(game, 'UI', 'PROFILE', 'Speedy');
-    fs.mkdirSync(profileDir, { recursive: true });
-    const profile = Buffer.alloc(4756);
-    profile.writeInt32LE(250, 2328);
-    profile.writeInt32LE(250, 2420);
-    fs.writeFileSync(path.join(profileDir, 'Speedy.prf'), profile);
-    fs.mkdirSync(path.join(game, 'TERAFORM', 'NATIONAL'), { recursive: true });
-    fs.mkdirSync(path.join(game, 'RES'));
-    fs.writeFileSync(path.join(game, 'RES', 'BIKE.RES'), 'a bike resource too short to be checksummed');
-    const settings = '[OPTIONS]\r\nProfile=Speedy\r\nPassword=' + Buffer.from('secret').toString('base64') +
-        '\r\n';
-    const world = { root, prefix, ...installProgram(root, settings) };
+    const world = makeSpeedyWorld('zvr-bench-page-');
     const records = [];
     for (let i = 0; i < tracks; i++)
         records.push(trackRecord(i));
