@@ -3,7 +3,7 @@
 // (the list the Tracks panel loads when Nationals is chosen).
 import fs from 'node:fs';
 import path from 'node:path';
-import { makeSpeedyWorld } from '../../e2e/helpers.js';
+import { makeSpeedyWorld, openProgram, serveSite, showPanel, shutDown } from '../../e2e/helpers.js';
 
 const recordSize = 240;
 
@@ -27,6 +27,25 @@ export function makeWorld(tracks) {
         records.push(trackRecord(i));
     fs.writeFileSync(path.join(world.appDir, 'NATIONAL.DAT'), Buffer.concat(records));
     return world;
+}
+
+// Runs measureIn(run) on the program started in a fresh world of that many tracks, with the Tracks panel
+// showing the national list loaded (run holds page and program); then ends it all and removes the world.
+export async function withTrackList(tracks, measureIn) {
+    const world = makeWorld(tracks);
+    const site = await serveSite(() => '<html><body>league site</body></html>');
+    const run = { site, folder: world.root };
+    try {
+        Object.assign(run, await openProgram(world));
+        const { page } = run;
+        await showPanel(page, 'sbTrackMgr', 'pnlTrackMgr');
+        await page.selectOption('#cbTMType', 'Nationals');
+        await page.waitForFunction((n) => document.getElementById('lblInstCnt')?.textContent === String(n),
+            tracks, { timeout: 120000 });
+        return await measureIn(run);
+    } finally {
+        await shutDown(run);
+    }
 }
 
 export function median(values) {
