@@ -333,6 +333,52 @@ export function installProgram(root, settings = null, folderName = 'app') {
     return { appDir, program, lockDir };
 }
 
+// The world the recording tests and the page benchmarks share: under a fresh
+// temporary folder named after prefixName, a game at C:\Games\MCM2 with the
+// profile Speedy (bike class 250) and a national track for each entry of
+// tracks (file name without .ENV: its contents), and a copy of the program
+// whose settings select Speedy with a password, followed by moreSettings
+// (whole lines). Returns { root, prefix, national, appDir, program, lockDir }.
+export function makeSpeedyWorld(prefixName, { tracks = {}, moreSettings = '', accented = false } = {}) {
+    // With accented set, the whole world (the Wine prefix and the user's temporary folder too) lies under
+    // "José" and the program's folder is named "Zoë".
+    const root = accented ? path.join(tempFolder(prefixName), 'Jos\u00e9') : tempFolder(prefixName);
+    fs.mkdirSync(root, { recursive: true });
+    const { prefix, game } = makeGamePrefix(root);
+    const profileDir = path.join(game, 'UI', 'PROFILE', 'Speedy');
+    fs.mkdirSync(profileDir, { recursive: true });
+    const profile = Buffer.alloc(4756);
+    profile.writeInt32LE(250, 2328);
+    profile.writeInt32LE(250, 2420);
+    fs.writeFileSync(path.join(profileDir, 'Speedy.prf'), profile);
+    const national = path.join(game, 'TERAFORM', 'NATIONAL');
+    fs.mkdirSync(national, { recursive: true });
+    for (const [name, contents] of Object.entries(tracks))
+        fs.writeFileSync(path.join(national, name + '.ENV'), contents);
+    fs.mkdirSync(path.join(game, 'RES'));
+    fs.writeFileSync(path.join(game, 'RES', 'BIKE.RES'), 'a bike resource too short to be checksummed');
+    const settings = '[OPTIONS]\r\nProfile=Speedy\r\nPassword=' + Buffer.from('secret').toString('base64') +
+        '\r\n' + moreSettings;
+    if (!accented)
+        return { root, prefix, national, ...installProgram(root, settings) };
+    const temp = path.join(root, 'Temp');
+    fs.mkdirSync(temp);
+    return { root: path.dirname(root), prefix, national, temp, env: { TMPDIR: temp },
+        ...installProgram(root, settings, 'Zo\u00eb') };
+}
+
+// The hot-lap table the game writes at the end of a race: an 8-byte header
+// and ten 20-byte rows of [name, time].
+export function hotLapTable(rows) {
+    const bytes = Buffer.alloc(208);
+    bytes.write('HSHEADER', 0, 'latin1');
+    rows.forEach(([name, time], i) => {
+        bytes.write(name, 8 + 20 * i, 'latin1');
+        bytes.writeFloatLE(time, 8 + 20 * i + 16);
+    });
+    return bytes;
+}
+
 // Starts the program installed by installProgram against the game in the
 // prefix (never opening a browser of its own) and opens its window in
 // chromium; env, when given, adds to the program's environment. Resolves to { program, browser, page }.

@@ -7,48 +7,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import {
-    installProgram, makeGamePrefix, screenshot, serveSite, showPanel, startRecording, stopRecording, tempFolder,
+    hotLapTable, makeSpeedyWorld, screenshot, serveSite, showPanel, startRecording, stopRecording,
     useProgramInBrowser, waitForRecordPage, waitForText,
 } from './helpers.js';
 
-// A game at C:\Games\MCM2 with the profile Speedy (bike class 250) and one national track, and a copy of
-// the program in a folder of its own whose settings select Speedy with a password. With accented set, the
-// whole world (the Wine prefix and the user's temporary folder too) lies under "José" and the program's
-// folder is named "Zoë".
+// A game with the profile Speedy and one national track, and the program opening on the Recorder panel;
+// accented: all of it under folders named beyond ASCII.
 function makeWorld({ accented = false } = {}) {
-    const root = accented ? path.join(tempFolder('zvr-e2e-recorder-'), 'Jos\u00e9') : tempFolder('zvr-e2e-recorder-');
-    fs.mkdirSync(root, { recursive: true });
-    const { prefix, game } = makeGamePrefix(root);
-    const profileDir = path.join(game, 'UI', 'PROFILE', 'Speedy');
-    fs.mkdirSync(profileDir, { recursive: true });
-    const profile = Buffer.alloc(4756);
-    profile.writeInt32LE(250, 2328);
-    profile.writeInt32LE(250, 2420);
-    fs.writeFileSync(path.join(profileDir, 'Speedy.prf'), profile);
-    const national = path.join(game, 'TERAFORM', 'NATIONAL');
-    fs.mkdirSync(national, { recursive: true });
-    fs.writeFileSync(path.join(national, 'Hill.ENV'), 'a hill climb track');
-    fs.mkdirSync(path.join(game, 'RES'));
-    fs.writeFileSync(path.join(game, 'RES', 'BIKE.RES'), 'a bike resource too short to be checksummed');
-    const settings = '[OPTIONS]\r\nProfile=Speedy\r\nPassword=' + Buffer.from('secret').toString('base64') +
-        '\r\nStartTab=2\r\n';
-    if (!accented)
-        return { root, prefix, national, ...installProgram(root, settings) };
-    const temp = path.join(root, 'Temp');
-    fs.mkdirSync(temp);
-    return { root: path.dirname(root), prefix, national, temp, env: { TMPDIR: temp },
-        ...installProgram(root, settings, 'Zo\u00eb') };
-}
-
-// The hot-lap table the game writes at the end of a race: an 8-byte header and ten 20-byte rows.
-function hotLapTable(rows) {
-    const bytes = Buffer.alloc(208);
-    bytes.write('HSHEADER', 0, 'latin1');
-    rows.forEach(([name, time], i) => {
-        bytes.write(name, 8 + 20 * i, 'latin1');
-        bytes.writeFloatLE(time, 8 + 20 * i + 16);
-    });
-    return bytes;
+    return makeSpeedyWorld('zvr-e2e-recorder-', { tracks: { Hill: 'a hill climb track' }, moreSettings: 'StartTab=2\r\n',
+        accented });
 }
 
 // The league site: the race report page answers with a page about the posted time; every other page

@@ -11,42 +11,15 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-    builtSiteBase, control, decodeSiteQuery, installProgram, launchBrowser, makeGamePrefix, screenshot, showPanel, startProgram,
-    startRecording, tempFolder, waitForControl, waitForStatus, waitForText,
+    builtSiteBase, control, decodeSiteQuery, hotLapTable, installProgram, launchBrowser, makeSpeedyWorld, screenshot,
+    showPanel, startProgram, startRecording, tempFolder, waitForControl, waitForStatus, waitForText,
 } from './helpers.js';
 
 const sizes = [{ width: 1280, height: 800 }, { width: 800, height: 600 }];
 
-// A game at C:\Games\MCM2 with the profile Speedy (bike class 250) and two national tracks, and a copy of
-// the program whose settings select Speedy with a password.
+// A game with the profile Speedy and two national tracks, and the program whose settings select Speedy.
 function makeWorld(prefixName) {
-    const root = tempFolder(prefixName);
-    const { prefix, game } = makeGamePrefix(root);
-    const profileDir = path.join(game, 'UI', 'PROFILE', 'Speedy');
-    fs.mkdirSync(profileDir, { recursive: true });
-    const profile = Buffer.alloc(4756);
-    profile.writeInt32LE(250, 2328);
-    profile.writeInt32LE(250, 2420);
-    fs.writeFileSync(path.join(profileDir, 'Speedy.prf'), profile);
-    const national = path.join(game, 'TERAFORM', 'NATIONAL');
-    fs.mkdirSync(national, { recursive: true });
-    fs.writeFileSync(path.join(national, 'Hill.ENV'), 'a hill climb track');
-    fs.writeFileSync(path.join(national, 'Dunes.ENV'), 'a sand track');
-    fs.mkdirSync(path.join(game, 'RES'));
-    fs.writeFileSync(path.join(game, 'RES', 'BIKE.RES'), 'a bike resource too short to be checksummed');
-    const settings = '[OPTIONS]\r\nProfile=Speedy\r\nPassword=' + Buffer.from('secret').toString('base64') + '\r\n';
-    return { root, prefix, national, ...installProgram(root, settings) };
-}
-
-// The hot-lap table the game writes at the end of a race: an 8-byte header and ten 20-byte rows.
-function hotLapTable(rows) {
-    const bytes = Buffer.alloc(208);
-    bytes.write('HSHEADER', 0, 'latin1');
-    rows.forEach(([name, time], i) => {
-        bytes.write(name, 8 + 20 * i, 'latin1');
-        bytes.writeFloatLE(time, 8 + 20 * i + 16);
-    });
-    return bytes;
+    return makeSpeedyWorld(prefixName, { tracks: { Hill: 'a hill climb track', Dunes: 'a sand track' } });
 }
 
 // The league site at the address built into the program, answering the track-info page with the two

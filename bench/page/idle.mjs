@@ -4,8 +4,8 @@
 // empty list.
 //   cd e2e && ZVR_BUILD_DIR=$PWD/../build node ../bench/page/idle.mjs [seconds]
 import fs from 'node:fs';
-import { openProgram, serveSite, showPanel, shutDown, startRecording } from '../../e2e/helpers.js';
-import { makeWorld } from './world.mjs';
+import { showPanel, startRecording } from '../../e2e/helpers.js';
+import { withTrackList } from './world.mjs';
 
 const seconds = Number(process.argv[2] || 60);
 const ticksPerSecond = 100; // USER_HZ on Linux
@@ -21,17 +21,8 @@ function rssMiB(pid) {
     return Number(line.split(/\s+/)[1]) / 1024;
 }
 
-async function measure(tracks) {
-    const world = makeWorld(tracks);
-    const site = await serveSite(() => '<html><body>league site</body></html>');
-    const run = { site, folder: world.root };
-    try {
-        Object.assign(run, await openProgram(world));
-        const { page, program } = run;
-        await showPanel(page, 'sbTrackMgr', 'pnlTrackMgr');
-        await page.selectOption('#cbTMType', 'Nationals');
-        await page.waitForFunction((n) => document.getElementById('lblInstCnt')?.textContent === String(n),
-            tracks, { timeout: 120000 });
+function measure(tracks) {
+    return withTrackList(tracks, async ({ page, program }) => {
         await showPanel(page, 'sbRecorder', 'pnlRecorder');
         await startRecording(page);
         await pause(3000); // the start's own work settles
@@ -45,9 +36,7 @@ async function measure(tracks) {
         }
         const cpu = (cpuTicks(pid) - startTicks) / ticksPerSecond / ((Date.now() - start) / 1000);
         return { cpu: cpu * 100, rss: maxRss };
-    } finally {
-        await shutDown(run);
-    }
+    });
 }
 
 for (const [tracks, label] of [[0, 'empty list:    '], [10000, '10,000 entries:']]) {

@@ -3,7 +3,7 @@
 // (the list the Tracks panel loads when Nationals is chosen).
 import fs from 'node:fs';
 import path from 'node:path';
-import { installProgram, makeGamePrefix, tempFolder } from '../../e2e/helpers.js';
+import { makeSpeedyWorld, openProgram, serveSite, showPanel, shutDown } from '../../e2e/helpers.js';
 
 const recordSize = 240;
 
@@ -21,25 +21,31 @@ function trackRecord(i) {
 }
 
 export function makeWorld(tracks) {
-    const root = tempFolder('zvr-bench-page-');
-    const { prefix, game } = makeGamePrefix(root);
-    const profileDir = path.join(game, 'UI', 'PROFILE', 'Speedy');
-    fs.mkdirSync(profileDir, { recursive: true });
-    const profile = Buffer.alloc(4756);
-    profile.writeInt32LE(250, 2328);
-    profile.writeInt32LE(250, 2420);
-    fs.writeFileSync(path.join(profileDir, 'Speedy.prf'), profile);
-    fs.mkdirSync(path.join(game, 'TERAFORM', 'NATIONAL'), { recursive: true });
-    fs.mkdirSync(path.join(game, 'RES'));
-    fs.writeFileSync(path.join(game, 'RES', 'BIKE.RES'), 'a bike resource too short to be checksummed');
-    const settings = '[OPTIONS]\r\nProfile=Speedy\r\nPassword=' + Buffer.from('secret').toString('base64') +
-        '\r\n';
-    const world = { root, prefix, ...installProgram(root, settings) };
+    const world = makeSpeedyWorld('zvr-bench-page-');
     const records = [];
     for (let i = 0; i < tracks; i++)
         records.push(trackRecord(i));
     fs.writeFileSync(path.join(world.appDir, 'NATIONAL.DAT'), Buffer.concat(records));
     return world;
+}
+
+// Runs measureIn(run) on the program started in a fresh world of that many tracks, with the Tracks panel
+// showing the national list loaded (run holds page and program); then ends it all and removes the world.
+export async function withTrackList(tracks, measureIn) {
+    const world = makeWorld(tracks);
+    const site = await serveSite(() => '<html><body>league site</body></html>');
+    const run = { site, folder: world.root };
+    try {
+        Object.assign(run, await openProgram(world));
+        const { page } = run;
+        await showPanel(page, 'sbTrackMgr', 'pnlTrackMgr');
+        await page.selectOption('#cbTMType', 'Nationals');
+        await page.waitForFunction((n) => document.getElementById('lblInstCnt')?.textContent === String(n),
+            tracks, { timeout: 120000 });
+        return await measureIn(run);
+    } finally {
+        await shutDown(run);
+    }
 }
 
 export function median(values) {

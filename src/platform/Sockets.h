@@ -127,6 +127,10 @@ void UseExclusiveReusableAddress(int socketHandle);
 // for the connect to be tried again.
 void LengthenListenQueue(int socketHandle);
 
+// Looks a host name up and waits for the answer, each system its own way: 0 and the first IPv4 address
+// found, or a Winsock error (11001 host not found, ...). HostLookup runs it on a worker thread.
+int LookUpHost(const std::string& name, std::uint32_t& address);
+
 // Looks a host name up on a worker thread so the GUI thread never blocks.
 // The caller polls Done or waits in short slices. Dropping the object while
 // the look-up runs is allowed: the worker finishes on its own.

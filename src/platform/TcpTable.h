@@ -49,6 +49,12 @@ inline std::uint16_t PortOfField(std::uint32_t field) {
     return static_cast<std::uint16_t>((field & 0xFF) << 8 | (field >> 8 & 0xFF));
 }
 
+// What both systems' tables do with the rows they read: order them by local address, local port, remote
+// address, remote port (as numbers, as a person reads them), and keep those whose remote port lies in
+// low..high (host order).
+void SortTcpRows(std::vector<TcpRow>& rows);
+void KeepRemotePorts(std::vector<TcpRow>& rows, std::uint16_t low, std::uint16_t high);
+
 // Appends the rows of one /proc/net/tcp or tcp6 listing; lines that are not
 // rows are passed over.
 void ParseProcNetTcp(std::string_view listing, std::vector<TcpRow>& rows);

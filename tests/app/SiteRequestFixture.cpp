@@ -61,8 +61,7 @@ SiteRequestTest::SiteRequestTest() {
         savedTmpDir_ = old;
     }
     ::setenv("TMPDIR", tempDir.c_str(), 1);
-    savedWorkDir_ = fs::current_path();
-    fs::current_path(workDir);
+    workDir_.emplace(workDir);
 
     Start();
     form->SiteRequestTimeOut = 1000;
@@ -71,8 +70,7 @@ SiteRequestTest::SiteRequestTest() {
 
 SiteRequestTest::~SiteRequestTest() {
     Stop();
-    std::error_code ignored;
-    fs::current_path(savedWorkDir_, ignored);
+    workDir_.reset();
     if (savedTmpDir_) {
         ::setenv("TMPDIR", savedTmpDir_->c_str(), 1);
     } else {

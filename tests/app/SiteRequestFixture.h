@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainFormFixture.h"
+#include "support/ScopedWorkDir.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -51,7 +52,7 @@ class SiteRequestTest : public MainFormTest {
 
   private:
     std::optional<std::string> savedTmpDir_;
-    std::filesystem::path savedWorkDir_;
+    std::optional<ScopedWorkDir> workDir_;
 };
 
 } // namespace zvr::test

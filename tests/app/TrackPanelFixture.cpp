@@ -35,8 +35,7 @@ void TrackSite::SetTrackInfo(const std::string& trackFile, const std::string& re
 TrackPanelTest::TrackPanelTest() {
     world.MakeTrackFolders();
     fs::create_directories(root / "cwd");
-    savedWorkDir_ = fs::current_path();
-    fs::current_path(root / "cwd");
+    workDir_.emplace(root / "cwd");
     Start();
     form->Site = DecodeSiteAddresses(site.Base());
     // Generous: a loaded machine running the sanitizers must not turn a slow answer into a failed lookup.
@@ -48,8 +47,6 @@ TrackPanelTest::TrackPanelTest() {
 
 TrackPanelTest::~TrackPanelTest() {
     Stop();
-    std::error_code ignored;
-    fs::current_path(savedWorkDir_, ignored);
 }
 
 std::vector<std::string> TrackPanelTest::NewStatusLines() const {

@@ -2,6 +2,7 @@
 
 #include "MainFormFixture.h"
 #include "support/FakeSite.h"
+#include "support/ScopedWorkDir.h"
 #include "tracks/TrackRec.h"
 
 #include <filesystem>
@@ -75,7 +76,7 @@ class TrackPanelTest : public MainFormTest {
     int datesUsed = 0;
 
   private:
-    std::filesystem::path savedWorkDir_;
+    std::optional<ScopedWorkDir> workDir_;
     std::size_t statusAtStart_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "support/SockTestServer.h"
 #include "support/Files.h"
+#include "support/ScopedWorkDir.h"
 #include "support/TempDir.h"
 #include "support/UnknownHost.h"
 #include "net/HttpClient.h"
@@ -38,12 +39,7 @@ using test::ReadText;
 class HttpClientTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
         http_.OutputFileMode = true;
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
     }
 
     // The request body as SendSiteRequest hands it over: a file.
@@ -55,7 +51,7 @@ class HttpClientTest : public ::testing::Test {
 
     test::TempDir temp_;
     fs::path dir_ = temp_.Path();
-    fs::path previous_;
+    test::ScopedWorkDir workDir_{dir_};
     int files_ = 0;
     platform::EventLoop loop_;
     THttpClient http_{loop_};

@@ -1,5 +1,7 @@
 #include "net/SiteClient.h"
+#include "support/ScopedWorkDir.h"
 #include "support/SockTestServer.h"
+#include "support/TempDir.h"
 #include "net/Base64.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,11 +62,7 @@ std::string DeadUrl(const std::string& path) {
 class SiteClientTest : public ::testing::Test {
   protected:
     SiteClientTest() {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("zvr-site-client-" + std::to_string(rd()));
         fs::create_directories(dir_ / "tmp");
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
         if (const char* old = std::getenv("TMPDIR")) {
             savedTmp_ = old;
         }
@@ -77,8 +74,6 @@ class SiteClientTest : public ::testing::Test {
         } else {
             ::setenv("TMPDIR", savedTmp_.c_str(), 1);
         }
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
     }
 
     TSiteClientParts Parts() {
@@ -110,8 +105,9 @@ class SiteClientTest : public ::testing::Test {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / "tmp"), {}));
     }
 
-    fs::path dir_;
-    fs::path previous_;
+    test::TempDir temp_;
+    fs::path dir_ = temp_.Path();
+    test::ScopedWorkDir workDir_{dir_};
     std::string savedTmp_;
     platform::FileSystem files_{platform::PathMap(fs::temp_directory_path())};
     PauseCounter clock_;

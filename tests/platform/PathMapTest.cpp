@@ -1,5 +1,6 @@
 #include "platform/PathMap.h"
 #include "support/Files.h"
+#include "support/ScopedWorkDir.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -69,13 +70,13 @@ TEST(PathMap, HostPathsGetWindowsSeparatorsAndCaseToo) {
     EXPECT_EQ(map.ToHost(app + "\\..\\app\\zvrmcm2r.ini"), dir.Path() / "App" / "ZVRMCM2R.INI");
 
     // Relative paths meet the current folder's names the same way.
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir.Path() / "App");
-    EXPECT_EQ(map.ToHost("zvrmcm2r.ini"), fs::path("ZVRMCM2R.INI"));
-    EXPECT_EQ(map.ToHost("New.ini"), fs::path("New.ini"));
-    EXPECT_EQ(map.ToHost("..\\APP\\zvrmcm2r.INI"), fs::path("../App/ZVRMCM2R.INI"));
-    EXPECT_EQ(map.ToHost("..\\.."), fs::path("../.."));
-    fs::current_path(previous);
+    {
+        const zvr::test::ScopedWorkDir workDir(dir.Path() / "App");
+        EXPECT_EQ(map.ToHost("zvrmcm2r.ini"), fs::path("ZVRMCM2R.INI"));
+        EXPECT_EQ(map.ToHost("New.ini"), fs::path("New.ini"));
+        EXPECT_EQ(map.ToHost("..\\APP\\zvrmcm2r.INI"), fs::path("../App/ZVRMCM2R.INI"));
+        EXPECT_EQ(map.ToHost("..\\.."), fs::path("../.."));
+    }
     EXPECT_FALSE(PathMap::HasDriveLetter(app));
     EXPECT_TRUE(PathMap::HasDriveLetter("z:\\"));
 }

@@ -3,7 +3,9 @@
 #include "platform/EventLoop.h"
 #include "recorder/RecorderMessages.h"
 #include "support/GamePrefix.h"
+#include "support/ScopedWorkDir.h"
 #include "support/SockTestServer.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -53,16 +54,6 @@ class RecorderPassTest : public ::testing::Test {
         game_.Write("mcm2.exe", {'M', 'Z'});
         game_.Write("TERAFORM/NATIONAL/TRACK.ENV", {'t', 'e', 'r', 'r', 'a', 'i', 'n'});
         game_.Write("RES/BIKE.RES", {0});
-        std::random_device random;
-        cwd_ = fs::temp_directory_path() / ("zvr-recorder-cwd-" + std::to_string(random()));
-        fs::create_directories(cwd_);
-        previous_ = fs::current_path();
-        fs::current_path(cwd_);
-    }
-    ~RecorderPassTest() override {
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(cwd_, ignored);
     }
 
     void HighScore(const std::string& name, const std::vector<TRecEntry>& rows) {
@@ -149,8 +140,8 @@ class RecorderPassTest : public ::testing::Test {
     TRecorderSettings settings_{"Speedy", "Speedy", "secret", "", "v2"};
     bool timer_ = false;
     std::vector<std::string> log_;
-    fs::path cwd_;
-    fs::path previous_;
+    test::TempDir cwd_;
+    test::ScopedWorkDir workDir_{cwd_.Path()};
     TRecorder recorder_{Parts()};
 };
 

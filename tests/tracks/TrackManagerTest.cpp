@@ -1,7 +1,9 @@
 #include "tracks/TrackManager.h"
 #include "TrackPrefix.h"
 #include "net/Base64.h"
+#include "support/ScopedWorkDir.h"
 #include "support/SockTestServer.h"
+#include "support/TempDir.h"
 #include "platform/EventLoop.h"
 #include "tracks/OnlineUser.h"
 #include "tracks/TrackError.h"
@@ -13,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -71,17 +72,6 @@ class TrackManagerTest : public ::testing::Test {
         view_.List = form_.Add<TListBox>("lbTrackList", panel_);
         view_.Members = form_.Add<TCheckListBox>("cblOnlineMem", panel_);
         tracks_.Attach(view_);
-
-        std::random_device random;
-        cwd_ = fs::temp_directory_path() / ("zvr-tracks-cwd-" + std::to_string(random()));
-        fs::create_directories(cwd_);
-        previous_ = fs::current_path();
-        fs::current_path(cwd_);
-    }
-    ~TrackManagerTest() override {
-        fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(cwd_, ignored);
     }
 
     void Site(std::vector<ServerReply> replies) {
@@ -142,8 +132,8 @@ class TrackManagerTest : public ::testing::Test {
                                     (desktop_.Screen.Cursor == crHourGlass ? " busy" : " idle"));
             },
     }};
-    fs::path cwd_;
-    fs::path previous_;
+    test::TempDir cwd_;
+    test::ScopedWorkDir workDir_{cwd_.Path()};
 };
 
 TEST_F(TrackManagerTest, RebuildNamesNewTracksThroughTheSiteAndListsThem) {

@@ -9,15 +9,6 @@ namespace zvr::platform {
 
 namespace fs = std::filesystem;
 
-fs::path InstanceAddressFile(const fs::path& lockFile) {
-    if (lockFile.empty()) {
-        return {};
-    }
-    fs::path file = lockFile;
-    file.replace_extension(".address");
-    return file;
-}
-
 bool WriteInstanceAddress(const fs::path& lockFile, const std::string& address) {
     const fs::path file = InstanceAddressFile(lockFile);
     if (file.empty()) {

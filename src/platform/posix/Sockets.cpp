@@ -2,17 +2,12 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <fcntl.h>
-#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace zvr::platform {
@@ -328,74 +323,25 @@ std::optional<std::uint32_t> ParseDottedAddress(const std::string& text) {
     return addr.s_addr;
 }
 
-struct HostLookup::State {
-    mutable std::mutex mutex;
-    mutable std::condition_variable done_cv;
-    bool done = false;
-    int error = 0;
-    std::uint32_t address = 0;
-
-    void Finish(int err, std::uint32_t addr) {
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-            error = err;
-            address = addr;
-        }
-        done_cv.notify_all();
+int LookUpHost(const std::string& name, std::uint32_t& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (rc != 0) {
+        return LookupError(rc);
     }
-};
-
-HostLookup::HostLookup(const std::string& name) : state_(std::make_shared<State>()) {
-    auto work = [state = state_, name] {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &found);
-        if (rc != 0) {
-            state->Finish(LookupError(rc), 0);
-            return;
+    int error = wsa::NoData;
+    for (addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
+        if (ai->ai_family == AF_INET && ai->ai_addr != nullptr) {
+            address = reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr;
+            error = 0;
+            break;
         }
-        std::uint32_t address = 0;
-        int error = wsa::NoData;
-        for (addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
-            if (ai->ai_family == AF_INET && ai->ai_addr != nullptr) {
-                address = reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr;
-                error = 0;
-                break;
-            }
-        }
-        ::freeaddrinfo(found);
-        state->Finish(error, address);
-    };
-    try {
-        std::thread(std::move(work)).detach();
-    } catch (const std::system_error&) {
-        state_->Finish(wsa::NoBufferSpace, 0);
     }
-}
-
-HostLookup::~HostLookup() = default;
-
-bool HostLookup::WaitFor(unsigned maxMs) const {
-    std::unique_lock lock(state_->mutex);
-    return state_->done_cv.wait_for(lock, std::chrono::milliseconds(maxMs), [this] { return state_->done; });
-}
-
-bool HostLookup::Done() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->done;
-}
-
-int HostLookup::Error() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->error;
-}
-
-std::uint32_t HostLookup::Address() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->address;
+    ::freeaddrinfo(found);
+    return error;
 }
 
 void UseExclusiveReusableAddress(int socketHandle) {

@@ -1,6 +1,5 @@
 #include "platform/TcpTable.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -9,7 +8,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <tuple>
 
 #include <fcntl.h>
 #include <linux/inet_diag.h>
@@ -280,13 +278,6 @@ bool DumpSockets(int family, std::vector<TcpRow>& rows, const RemotePorts* ports
     return true;
 }
 
-// Numeric order of an address or port, as a person reads it.
-auto SortKey(const TcpRow& row) {
-    return std::make_tuple(
-        SwapIfLittle(row.LocalAddr), SwapIfLittle(static_cast<std::uint16_t>(row.LocalPort)),
-        SwapIfLittle(row.RemoteAddr), SwapIfLittle(static_cast<std::uint16_t>(row.RemotePort)));
-}
-
 } // namespace
 
 void ParseProcNetTcp(std::string_view listing, std::vector<TcpRow>& rows) {
@@ -314,8 +305,7 @@ bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
         }
     }
     if (sorted) {
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const TcpRow& a, const TcpRow& b) { return SortKey(a) < SortKey(b); });
+        SortTcpRows(rows);
     }
     return true;
 }
@@ -327,10 +317,7 @@ bool GetTcpTableToRemotePorts(std::vector<TcpRow>& rows, std::uint16_t low, std:
         return false;
     }
     // Also where the kernel filtered: the rows are the same either way.
-    std::erase_if(rows, [&](const TcpRow& row) {
-        const std::uint16_t port = PortOfField(row.RemotePort);
-        return port < low || port > high;
-    });
+    KeepRemotePorts(rows, low, high);
     return true;
 }
 

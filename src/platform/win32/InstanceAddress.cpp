@@ -9,15 +9,6 @@ namespace fs = std::filesystem;
 // The lock file is the named mutex's anchor in the user's own temporary folder (NamedMutex): no other
 // user can read or plant files there, so the file's attributes are what is checked.
 
-fs::path InstanceAddressFile(const fs::path& lockFile) {
-    if (lockFile.empty()) {
-        return {};
-    }
-    fs::path file = lockFile;
-    file.replace_extension(".address");
-    return file;
-}
-
 bool WriteInstanceAddress(const fs::path& lockFile, const std::string& address) {
     const fs::path file = InstanceAddressFile(lockFile);
     if (file.empty()) {

@@ -2,10 +2,8 @@
 
 #include "platform/win32/WinText.h"
 
-#include <algorithm>
 #include <cstring>
 #include <iphlpapi.h>
-#include <tuple>
 
 namespace zvr::platform {
 
@@ -44,11 +42,6 @@ bool AsIpv4(const UCHAR (&address)[16], std::uint32_t& out) {
     return true;
 }
 
-auto SortKey(const TcpRow& row) {
-    return std::make_tuple(ntohl(row.LocalAddr), ntohs(static_cast<u_short>(row.LocalPort)),
-                           ntohl(row.RemoteAddr), ntohs(static_cast<u_short>(row.RemotePort)));
-}
-
 } // namespace
 
 bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
@@ -76,8 +69,7 @@ bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
         }
     }
     if (sorted) {
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const TcpRow& a, const TcpRow& b) { return SortKey(a) < SortKey(b); });
+        SortTcpRows(rows);
     }
     return true;
 }
@@ -86,10 +78,7 @@ bool GetTcpTableToRemotePorts(std::vector<TcpRow>& rows, std::uint16_t low, std:
     if (!GetTcpTable(rows, false)) {
         return false;
     }
-    std::erase_if(rows, [&](const TcpRow& row) {
-        const std::uint16_t port = PortOfField(row.RemotePort);
-        return port < low || port > high;
-    });
+    KeepRemotePorts(rows, low, high);
     return true;
 }
 
