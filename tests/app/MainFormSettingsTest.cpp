@@ -94,7 +94,9 @@ TEST_F(MainFormTest, SettingsFileThatCannotBeReadIsKeptAsideAndSettingsAreSavedA
         SCOPED_TRACE(c.name);
         WriteText(appDir / "ZVRMCM2R.INI", c.bytes);
         TfrmMain& frm = Start();
-        const std::string keptAs = frm.SettingsFile() + c.keptAs.substr(std::string("ZVRMCM2R.INI").size());
+        // The status line names the place as the program names its own folder.
+        const std::string keptAs =
+            c.keptAs.empty() ? std::string() : frm.SettingsFile() + c.keptAs.substr(std::string("ZVRMCM2R.INI").size());
         EXPECT_EQ(Shown(frm, Line(texts::shell::kSettingsSetAside.Reveal() + keptAs)), !c.keptAs.empty());
         EXPECT_EQ(Shown(frm, Line(texts::shell::kSettingsLoaded.Reveal())), c.keptAs.empty());
         EXPECT_FALSE(Shown(frm, Line(texts::shell::kSettingsDamaged.Reveal())));
