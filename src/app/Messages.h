@@ -21,8 +21,12 @@ inline constexpr auto kPrefixWithoutGame = HeldText{"No Motocross Madness 2 in t
 inline constexpr auto kChoosePrefixFirst = HeldText{"Choose one of the Wine prefixes in the list first"};
 inline constexpr auto kProfilesLoaded = HeldText{"Profile list loaded"};
 inline constexpr auto kSettingsLoaded = HeldText{"Settings loaded"};
-// The settings file is no text: it is left alone and the defaults serve this run.
+// The settings file is no text and could not be moved aside: it is left alone and the defaults serve this
+// run.
 inline constexpr auto kSettingsDamaged = HeldText{"ZVRMCM2R.INI is damaged, defaults used"};
+// Followed by the path it was moved to: the settings start from their defaults and are saved at closing.
+inline constexpr auto kSettingsSetAside =
+    HeldText{"ZVRMCM2R.INI could not be read, defaults used; the damaged file is kept as "};
 inline constexpr auto kRecordsLoaded = HeldText{"Record history loaded"};
 inline constexpr auto kLoadingRecorderHome = HeldText{"Loading the recorder home page"};
 inline constexpr auto kLoadingHelp = HeldText{"Loading the help page"};

@@ -1,8 +1,10 @@
 #include "app/MainForm.h"
 
-#include "platform/IntText.h"
+#include "app/Messages.h"
+#include "app/SettingsFileCheck.h"
 #include "net/Base64.h"
 #include "platform/IniFile.h"
+#include "platform/IntText.h"
 #include "platform/Text.h"
 #include "ui/Desktop.h"
 
@@ -19,8 +21,8 @@ constexpr const char* kNotifyKey = "Notify";
 // The Wine prefix the member chose for the game (GamePrefixChoice.cpp): written only once one was chosen.
 constexpr const char* kGamePrefixKey = "GamePrefix";
 
-// The settings file, one key at a time, as the private-profile functions give it. A damaged file is
-// neither read nor written: every key reads as its default.
+// The settings file, one key at a time, as the private-profile functions give it. A damaged file that
+// could not be set aside is neither read nor written: every key reads as its default.
 class OptionsSection {
   public:
     OptionsSection(const platform::FileSystem& files, const std::string& path, bool damaged = false)
@@ -63,25 +65,6 @@ class OptionsSection {
     bool damaged_;
 };
 
-// An INI file is lines of text; control bytes other than line ends, tabs and the old end-of-file mark
-// mean something else was written over it (or it is in a form we cannot read), and writing keys into it
-// would only bury what is left.
-bool IsDamaged(const platform::FileSystem& files, const std::string& path) {
-    if (!files.FileExists(path)) {
-        return false;
-    }
-    std::string bytes;
-    try {
-        bytes = files.ReadFile(path);
-    } catch (const std::exception&) {
-        return false; // unreadable is not damaged: the reads below give the defaults, the writes report
-    }
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != 0x1A;
-    });
-}
-
 int ProfileIndex(const TComboBox& profiles, const std::string& name) {
     for (int i = 0; i < profiles.Items.Count(); ++i) {
         if (platform::CompareTextLocale(profiles.Items[i], name) == 0) {
@@ -98,7 +81,10 @@ std::string TfrmMain::SettingsFile() const {
 }
 
 void TfrmMain::LoadSettings() {
-    const bool damaged = IsDamaged(Files, SettingsFile());
+    // A file that cannot be read goes aside, kept for the member to look at, and the settings start afresh
+    // in a new file that is saved at closing like any other.
+    const TSettingsFileCheck check = SetAsideDamagedSettings(Files, SettingsFile());
+    const bool damaged = check.Result == TSettingsFileCheck::Outcome::Damaged;
     const OptionsSection file(Files, SettingsFile(), damaged);
     const TScreen& screen = GetDesktop().Screen;
 
@@ -132,6 +118,12 @@ void TfrmMain::LoadSettings() {
     }
     // Only settings read from the file are written back at closing.
     settingsLoaded_ = !damaged;
+    if (check.Result == TSettingsFileCheck::Outcome::SetAside) {
+        ShowStatus(texts::shell::kSettingsSetAside.Reveal() + check.KeptAs);
+    } else {
+        ShowStatus(damaged ? texts::shell::kSettingsDamaged.Reveal()
+                           : texts::shell::kSettingsLoaded.Reveal());
+    }
 }
 
 void TfrmMain::SaveSettings() {

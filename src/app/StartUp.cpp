@@ -84,8 +84,6 @@ void TfrmMain::StartWithGame() {
 
     ShowStatus(texts::shell::kProfilesLoaded.Reveal());
     LoadSettings();
-    ShowStatus(settingsLoaded_ ? texts::shell::kSettingsLoaded.Reveal()
-                               : texts::shell::kSettingsDamaged.Reveal());
     LoadRecordPages();
     ShowStatus(texts::shell::kRecordsLoaded.Reveal());
     // Reports left from an earlier run (a site that was down, a crash during a post) wait in the outbox.

@@ -14,7 +14,10 @@ namespace zvr::platform {
 // (UpperCaseAnsi), the first of duplicates wins; names and values are
 // trimmed of blanks, and a value in matching quotes loses them; lines
 // starting with ';' are comments. A value comes through a 2048-byte buffer:
-// at most 2047 characters.
+// at most 2047 characters. A file that starts with a UTF-16 byte-order mark
+// (either byte order) is UTF-16 text, read into ANSI and written back as
+// UTF-16, as Windows' own functions do. Each call reads the file once and
+// walks its lines once or twice: its time grows in proportion to the size.
 //
 // Writing: the first write creates the file; a present key gets its new
 // value under its own spelling, a new key goes after the last line of its

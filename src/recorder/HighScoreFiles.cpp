@@ -2,9 +2,12 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "recorder/RecorderMessages.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 
 namespace zvr {
 
@@ -145,7 +148,18 @@ TRecEntry THighScoreFiles::GetNewRecord(const std::string& type, const std::stri
     const TRecTable* table = snapshot_.Table(type, last - '0');
     if (!table)
         return {};
-    return FindNewEntry(fileName, *table, candidates);
+    TRecEntry entry = FindNewEntry(fileName, *table, candidates);
+    if (!entry.Empty() && !IsPossibleRaceTime(entry.Time)) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%g", static_cast<double>(entry.Time));
+        throw platform::EFileError(texts::recorder::kDamagedHighScore.Reveal() + fullPath + " (time " + time +
+                                   ")");
+    }
+    return entry;
+}
+
+bool IsPossibleRaceTime(float time) {
+    return std::isfinite(time) && time >= 0 && time <= THighScoreFiles::LongestRaceTime;
 }
 
 TRecEntry THighScoreFiles::FindNewEntry(const std::string& fileName, const TRecTable& table,

@@ -24,6 +24,9 @@ namespace zvr {
 class THighScoreFiles {
   public:
     static constexpr std::size_t HeaderSize = 8;
+    // The game stores times in seconds; no race lasts eleven days, while a row
+    // written over by something else reads as huge (1e30) or negative.
+    static constexpr float LongestRaceTime = 1e6F;
 
     THighScoreFiles(platform::FileSystem& fs, std::string gameDir);
 
@@ -47,7 +50,9 @@ class THighScoreFiles {
 
     // The player's new row in a freshly written file, or an empty entry
     // (also for a name without a table: TRACK.hs4, a stray TRACK.hsx). A
-    // found file that cannot be read raises platform::EFileError.
+    // found file that cannot be read raises platform::EFileError, and so
+    // does a new row whose time is no possible race time (IsPossibleRaceTime):
+    // such a row was not written by a race, and is reported as a damaged file.
     TRecEntry GetNewRecord(const std::string& type, const std::string& fullPath,
                            const std::string& profileName);
     // The first candidate not already held by the snapshot of fileName.
@@ -63,5 +68,11 @@ class THighScoreFiles {
     std::string gameDir_;
     TRecSnapshot snapshot_;
 };
+
+// A finite time from zero to THighScoreFiles::LongestRaceTime. Zero is what the
+// game writes for a race left before its first lap, which the recorder
+// reports as a quit race; anything negative, larger or no number at all was
+// not written by a race.
+bool IsPossibleRaceTime(float time);
 
 } // namespace zvr

@@ -115,8 +115,21 @@ std::int32_t TProfileData::GetBikeClass() const {
     if (path.empty())
         return -1;
     const auto offset = sources_.OnlineMode() ? layout::BikeClassMultiOffset : layout::BikeClassSingleOffset;
-    const auto bytes = ReadAt(fs_, path, offset, 4);
-    return bytes.size() == 4 ? ReadInt32(bytes) : 0;
+    const auto unreadable = [&](const std::string& reason) {
+        std::string text = texts::recorder::kProfileUnreadable.Reveal();
+        if (const std::size_t mark = text.find("%s"); mark != std::string::npos)
+            text.replace(mark, 2, sources_.SelectedProfile().value_or(""));
+        return EProfileUnreadable(text + reason);
+    };
+    std::string bytes;
+    try {
+        bytes = ReadAt(fs_, path, offset, 4);
+    } catch (const platform::EFileError& error) {
+        throw unreadable(error.what());
+    }
+    if (bytes.size() != 4)
+        throw unreadable(texts::recorder::kProfileCutShort.Reveal());
+    return ReadInt32(bytes);
 }
 
 void TProfileData::ReadProfileGS(std::vector<std::string>& list) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileError.h"
 #include "platform/Locale.h"
 
 #include <cstdint>
@@ -25,12 +26,20 @@ struct TProfileSources {
     std::function<bool()> MultiplayerActive;
 };
 
+// A profile file that is there but cannot be read, or ends before its bike
+// class (cut short): no race report can come from it. The message names the
+// profile ("The profile Speedy could not be read: ...").
+class EProfileUnreadable : public platform::EFileError {
+  public:
+    using platform::EFileError::EFileError;
+};
+
 // The bike class, setup values and other profile values a race report
 // carries, read from the selected profile's .prf, and the checksum of the
 // game's bike resource. Every call opens, reads and closes its file.
 //
-// A profile that ends before a field gives what cannot pass for a value: a
-// bike class of 0, an unchanged setup list, an empty text. The SS, CT and
+// A profile that ends before any later field gives what cannot pass for a
+// value: an unchanged setup list, an empty text. The SS, CT and
 // BMCF readers expect the profile to exist (the recorder has read its bike
 // class first) and raise platform::EFileError when it cannot be opened.
 class TProfileData {
@@ -44,8 +53,8 @@ class TProfileData {
 
     std::string FindProfileFile() const;
     std::string GetProfileFile() const;
-    // -1 when no profile is selected or its file is missing; 0 when the
-    // profile ends before the field (a class no race is accepted with).
+    // -1 when no profile is selected or its file is missing. A file that
+    // cannot be read or ends before the field raises EProfileUnreadable.
     std::int32_t GetBikeClass() const;
     // Replaces the list by the selected setup's eleven values, or leaves it.
     void ReadProfileGS(std::vector<std::string>& list) const;

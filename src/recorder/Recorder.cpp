@@ -188,6 +188,15 @@ void TRecorder::Pass() {
         const bool tournament = !parts_.Settings().TourCode.empty();
         try {
             CheckAndProcess(found);
+        } catch (const EProfileUnreadable& unreadable) {
+            // Not the race's fault: it stays where the game wrote it, and the next pass tries again while
+            // it is fresh (the game may still be writing the profile). A race that grows old meanwhile goes
+            // the way of every stale race.
+            parts_.ShowStatus(unreadable.what());
+            if (tournament) {
+                AutoStop();
+            }
+            return;
         } catch (...) {
             if (tournament) {
                 AutoStop();

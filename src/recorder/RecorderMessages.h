@@ -16,6 +16,13 @@ inline constexpr auto kSetupNoBikeClass = HeldText{"Bike setup not read: the pro
 // A bike class the setup table does not list.
 inline constexpr auto kSetupUnknownBikeClass = HeldText{
     "Bike setup not read: the profile's bike class is not a known one"};
+// Followed by the file's path and the time found: a new row whose time no race can have.
+inline constexpr auto kDamagedHighScore =
+    HeldText{"The race results file is damaged, its new time is not a race time, not posting times: "};
+// The profile file cannot be read or ends before its bike class; %s is the profile's name, and the reason
+// follows.
+inline constexpr auto kProfileUnreadable = HeldText{"The profile %s could not be read: "};
+inline constexpr auto kProfileCutShort = HeldText{"the file ends before its bike class"};
 inline constexpr auto kOsVersionUnavailable = HeldText{"The operating system version could not be read"};
 
 // The recorder cycle: the start checks' boxes and the pass's status lines.

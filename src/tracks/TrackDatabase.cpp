@@ -1,6 +1,6 @@
 #include "tracks/TrackDatabase.h"
 
-#include "tracks/TrackError.h"
+#include "platform/SideFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,29 +11,50 @@ namespace zvr {
 TTrackDatabase::TTrackDatabase(const platform::FileSystem& files, std::string path)
     : files_(files), path_(std::move(path)) {}
 
-std::vector<TTrackRec> TTrackDatabase::Read() const {
+TTrackDatabase::TContent TTrackDatabase::Load() const {
     // What a write broken off (a kill, a crash) left beside the file.
     files_.RemoveStaleStaging(path_);
-    std::vector<TTrackRec> recs;
+    TContent content;
     if (!files_.FileExists(path_))
-        return recs;
+        return content;
     platform::FileReader reader = files_.OpenRead(path_);
-    recs.reserve(static_cast<std::size_t>(std::max<std::int64_t>(reader.Size(), 0)) / TTrackRec::Size);
-    // Many records per read; a part record at the end is no record.
+    content.Recs.reserve(static_cast<std::size_t>(std::max<std::int64_t>(reader.Size(), 0)) /
+                         TTrackRec::Size);
+    std::string& damaged = content.Unreadable;
+    // Many records per read.
     constexpr std::size_t kRecordsPerRead = 256;
     std::vector<std::uint8_t> buffer(kRecordsPerRead * TTrackRec::Size);
     for (;;) {
         const std::size_t got = reader.Read(buffer.data(), buffer.size());
-        for (std::size_t at = 0; at + TTrackRec::Size <= got; at += TTrackRec::Size) {
-            recs.push_back(TTrackRec::FromBytes(buffer.data() + at));
-            if (!IsTrackRecord(recs.back())) {
-                throw ETrackError("The track database " + path_ + " is damaged (record " +
-                                  std::to_string(recs.size()) + " is no track record); it was left as it is");
+        std::size_t at = 0;
+        for (; at + TTrackRec::Size <= got; at += TTrackRec::Size) {
+            TTrackRec rec = TTrackRec::FromBytes(buffer.data() + at);
+            if (IsTrackRecord(rec)) {
+                content.Recs.push_back(std::move(rec));
+            } else {
+                ++content.Skipped;
+                damaged.append(reinterpret_cast<const char*>(buffer.data() + at), TTrackRec::Size);
             }
         }
-        if (got < buffer.size())
-            return recs;
+        if (got < buffer.size()) {
+            if (at < got) {
+                ++content.Skipped;
+                damaged.append(reinterpret_cast<const char*>(buffer.data() + at), got - at);
+            }
+            break;
+        }
     }
+    return content;
+}
+
+std::string TTrackDatabase::KeepUnreadable(const TContent& content) const {
+    if (content.Unreadable.empty())
+        return {};
+    return platform::KeepBesideOnce(files_, path_, ".damaged", content.Unreadable);
+}
+
+std::vector<TTrackRec> TTrackDatabase::Read() const {
+    return Load().Recs;
 }
 
 void TTrackDatabase::Rewrite(const std::vector<TTrackRec>& recs) const {
@@ -63,7 +84,9 @@ bool TTrackDatabase::UpdateTrackRecord(const TTrackRec& rec) const {
 }
 
 bool TTrackDatabase::RemoveTrackRecord(const TTrackRec& rec) const {
-    std::vector<TTrackRec> kept = Read();
+    TContent content = Load();
+    KeepUnreadable(content);
+    std::vector<TTrackRec> kept = std::move(content.Recs);
     const std::size_t before = kept.size();
     std::erase_if(kept, [&](const TTrackRec& stored) { return TrackRecMatches(stored, rec); });
     Rewrite(kept);

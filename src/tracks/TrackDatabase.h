@@ -17,11 +17,27 @@ class TTrackDatabase {
 
     const std::string& Path() const { return path_; }
 
-    // Every full record in file order; a missing file is an empty database and a partial record at the end
-    // is left out. A full record that is no track record (IsTrackRecord) raises ETrackError: the file is
-    // something else, and an empty list would hide that (and a rebuild would overwrite it). What a broken-off
-    // write left beside the file goes first.
+    // What Load found: the readable records in file order, and the blocks that were none.
+    struct TContent {
+        std::vector<TTrackRec> Recs;
+        std::size_t Skipped = 0; // 240-byte blocks that are no track record, a part block at the end as one
+        std::string Unreadable;  // their bytes, in file order
+    };
+
+    // Every track record in file order; a missing file is an empty database. A block that is no track
+    // record (IsTrackRecord: an unknown status, a text without its end, a date that is no number) and a
+    // part record at the end are skipped: one damaged record costs only itself. Reading changes nothing
+    // but what a broken-off write left beside the file, which goes first.
+    TContent Load() const;
+    // Load's records alone.
     std::vector<TTrackRec> Read() const;
+
+    // Keeps content.Unreadable beside the file before a rewrite drops it: as <file>.damaged, or the next
+    // free .damaged.1, ... (platform::KeepBesideOnce: the same bytes already kept are not kept again, and
+    // an earlier side file is never overwritten). The side file's name; empty when nothing was skipped.
+    // Raises platform::EFileError when the side file cannot be written, so the rewrite that would lose
+    // the bytes does not happen.
+    std::string KeepUnreadable(const TContent& content) const;
 
     // Replaces the whole content with these records. The new content is written beside the file and then
     // put in its place, so a failed write leaves the old content whole.
@@ -34,7 +50,8 @@ class TTrackDatabase {
     bool UpdateTrackRecord(const TTrackRec& rec) const;
 
     // Drops every record that matches rec and rewrites the file with the rest, in their order; the file is
-    // rewritten (or made, empty) also when nothing matched. True when a record was dropped.
+    // rewritten (or made, empty) also when nothing matched, its unreadable records kept aside first
+    // (KeepUnreadable). True when a record was dropped.
     bool RemoveTrackRecord(const TTrackRec& rec) const;
 
   private:

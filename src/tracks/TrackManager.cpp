@@ -7,6 +7,7 @@
 #include "tracks/TrackEntries.h"
 #include "tracks/TrackError.h"
 #include "tracks/TrackInfoLookup.h"
+#include "tracks/TrackMessages.h"
 #include "tracks/TrackObj.h"
 #include "tracks/TrackRebuild.h"
 #include "tracks/TrackSharing.h"
@@ -73,8 +74,10 @@ void TTrackManager::LoadList() {
 
     const TTrackFilter filter{view_.ShowInstalled->Checked(), view_.ShowBackedUp->Checked(),
                               view_.ShowDeleted->Checked()};
-    const TTrackListing listing =
-        ListTracks(TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).Read(), filter);
+    const TTrackDatabase::TContent content = TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).Load();
+    if (content.Skipped > 0)
+        parts_.ShowStatus(SkippedRecordsText(content.Skipped, std::string()));
+    const TTrackListing listing = ListTracks(content.Recs, filter);
     Counts = listing.Counts;
     for (const TTrackListEntry& entry : listing.Entries) {
         auto track = std::make_unique<TTrackObj>();

@@ -31,7 +31,13 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
     if (!parts_.Files.DirectoryExists(backupFolder) && !parts_.Files.CreateDirectory(backupFolder))
         throw ETrackError("Unable to create the backup folder " + backupFolder);
 
-    std::vector<TTrackRec> recs = TTrackDatabase(parts_.Files, places.DatabaseFile()).Read();
+    const TTrackDatabase database(parts_.Files, places.DatabaseFile());
+    TTrackDatabase::TContent content = database.Load();
+    // The database written at the end holds the good records only, a whole database again; what it
+    // leaves out is kept beside it first.
+    if (content.Skipped > 0)
+        parts_.ShowStatus(SkippedRecordsText(content.Skipped, database.KeepUnreadable(content)));
+    std::vector<TTrackRec> recs = std::move(content.Recs);
     // One listing of the type folder answers both the stored records' statuses and which files are there.
     const TTrackStatusRule rule(parts_.Files, places);
     for (TTrackRec& rec : recs)
@@ -75,7 +81,7 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
         }
     }
 
-    TTrackDatabase(parts_.Files, places.DatabaseFile()).Rewrite(recs);
+    database.Rewrite(recs);
     return added;
 }
 

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace zvr::test {
 namespace {
@@ -61,10 +63,15 @@ TEST_F(MainFormTest, StoredValuesReachTheControls) {
     EXPECT_EQ(ReadSettings().front(), (std::pair<std::string, std::string>{"profile", "BOB"}));
 }
 
-// A settings file that is no text says so on the status line, gives the defaults and stays as it is, also
-// after closing with changed settings; text in the ANSI code page with an end-of-file mark is still text.
-TEST_F(MainFormTest, SettingsFileThatIsNoTextIsReportedAndLeftAlone) {
-    std::string utf16;
+bool Shown(const TfrmMain& frm, const std::string& line) {
+    return std::find(frm.StatusHistory.begin(), frm.StatusHistory.end(), line) != frm.StatusHistory.end();
+}
+
+// A settings file that cannot be read goes aside under a name of its own (an earlier damaged file is never
+// overwritten), the status line says so and where, the defaults serve, and the settings are saved at
+// closing as usual. UTF-16 text and ANSI text with an end-of-file mark are settings, read and written.
+TEST_F(MainFormTest, SettingsFileThatCannotBeReadIsKeptAsideAndSettingsAreSavedAgain) {
+    std::string utf16 = "\xff\xfe";
     for (char c : std::string("[OPTIONS]\r\nProfile=Bob\r\n")) {
         utf16 += c;
         utf16 += '\0';
@@ -72,36 +79,77 @@ TEST_F(MainFormTest, SettingsFileThatIsNoTextIsReportedAndLeftAlone) {
     struct Case {
         std::string name;
         std::string bytes;
-        bool damaged;
+        std::string keptAs; // the name it goes aside as; empty when it is read
     };
     const std::vector<Case> cases = {
-        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x02", 18), true},
-        {"UTF-16", "\xff\xfe" + utf16, true},
-        {"zero byte inside a value", std::string("[OPTIONS]\r\nProfile=B\0b\r\n", 25), true},
-        {"ANSI text", "[OPTIONS]\r\nProfile=Bob\r\nTourney=Caf\xe9\r\n\x1a", false},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x02", 18), "ZVRMCM2R.INI.damaged"},
+        {"zero byte inside a value", std::string("[OPTIONS]\r\nProfile=B\0b\r\n", 25),
+         "ZVRMCM2R.INI.damaged.1"},
+        {"UTF-16 with an odd byte", utf16 + "x", "ZVRMCM2R.INI.damaged.2"},
+        {"UTF-16", utf16, ""},
+        {"ANSI text", "[OPTIONS]\r\nProfile=Bob\r\nTourney=Caf\xe9\r\n\x1a", ""},
     };
+    std::vector<std::pair<std::string, std::string>> kept;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteText(appDir / "ZVRMCM2R.INI", c.bytes);
         TfrmMain& frm = Start();
-        const auto& history = frm.StatusHistory;
-        const bool damagedShown = std::find(history.begin(), history.end(),
-                                            Line(texts::shell::kSettingsDamaged.Reveal())) != history.end();
-        const bool loadedShown = std::find(history.begin(), history.end(),
-                                           Line(texts::shell::kSettingsLoaded.Reveal())) != history.end();
-        EXPECT_EQ(damagedShown, c.damaged);
-        EXPECT_EQ(loadedShown, !c.damaged);
-        EXPECT_EQ(frm.cbProfiles->Text(), c.damaged ? "" : "Bob");
+        // The status line names the place as the program names its own folder.
+        const std::string keptAs =
+            c.keptAs.empty() ? std::string() : frm.SettingsFile() + c.keptAs.substr(std::string("ZVRMCM2R.INI").size());
+        EXPECT_EQ(Shown(frm, Line(texts::shell::kSettingsSetAside.Reveal() + keptAs)), !c.keptAs.empty());
+        EXPECT_EQ(Shown(frm, Line(texts::shell::kSettingsLoaded.Reveal())), c.keptAs.empty());
+        EXPECT_FALSE(Shown(frm, Line(texts::shell::kSettingsDamaged.Reveal())));
+        EXPECT_EQ(frm.cbProfiles->Text(), c.keptAs.empty() ? "Bob" : "");
         frm.edTourCode->Text = "CUP";
         Stop();
-        if (c.damaged) {
-            EXPECT_EQ(ReadText(appDir / "ZVRMCM2R.INI"), c.bytes);
+        if (!c.keptAs.empty()) {
+            kept.emplace_back(c.keptAs, c.bytes);
+            EXPECT_THAT(ReadSettings(),
+                        ::testing::Contains(std::pair<std::string, std::string>{"Tourney", "CUP"}));
+            EXPECT_THAT(ReadSettings(),
+                        ::testing::Contains(std::pair<std::string, std::string>{"Profile", ""}));
+        } else if (c.name == "UTF-16") {
+            const std::string saved = ReadText(appDir / "ZVRMCM2R.INI");
+            ASSERT_EQ(saved.substr(0, 2), "\xff\xfe");
+            std::string ascii;
+            for (std::size_t at = 2; at + 1 < saved.size(); at += 2) {
+                ascii += saved[at];
+            }
+            EXPECT_NE(ascii.find("Tourney=CUP\r\n"), std::string::npos) << ascii;
+            EXPECT_NE(ascii.find("Profile=Bob\r\n"), std::string::npos) << ascii;
         } else {
             EXPECT_THAT(ReadSettings(),
                         ::testing::Contains(std::pair<std::string, std::string>{"Tourney", "CUP"}));
         }
+        // Every damaged file met so far is still there, as it was.
+        for (const auto& [name, bytes] : kept) {
+            EXPECT_EQ(ReadText(appDir / name), bytes) << name;
+        }
     }
-    EXPECT_EQ(texts::shell::kSettingsDamaged.Reveal(), "ZVRMCM2R.INI is damaged, defaults used");
+    EXPECT_FALSE(std::filesystem::exists(appDir / "ZVRMCM2R.INI.damaged.3"));
+}
+
+// A settings file far larger than settings ever are is not read at all (its size says enough): it goes
+// aside whole and the start goes on from the defaults.
+TEST_F(MainFormTest, SettingsFileOfFiftyMegabytesIsKeptAsideUnread) {
+    const std::uint64_t size = 50u << 20;
+    {
+        std::ofstream out(appDir / "ZVRMCM2R.INI", std::ios::binary);
+        out << "[OPTIONS]\r\nProfile=Bob\r\n";
+        const std::string comment = "; " + std::string(1021, '-') + "\r\n";
+        while (static_cast<std::uint64_t>(out.tellp()) + comment.size() <= size) {
+            out << comment;
+        }
+    }
+    const std::uint64_t written = std::filesystem::file_size(appDir / "ZVRMCM2R.INI");
+    TfrmMain& frm = Start();
+    EXPECT_TRUE(Shown(frm, Line(texts::shell::kSettingsSetAside.Reveal() + frm.SettingsFile() + ".damaged")));
+    EXPECT_EQ(frm.cbProfiles->ItemIndex(), -1);
+    EXPECT_EQ(std::filesystem::file_size(appDir / "ZVRMCM2R.INI.damaged"), written);
+    EXPECT_EQ(ReadSettings(), kDefaults);
+    Stop();
+    EXPECT_THAT(ReadSettings(), ::testing::Contains(std::pair<std::string, std::string>{"StartTab", "1"}));
 }
 
 TEST_F(MainFormTest, ProfileWithoutItsFolderSelectsNothing) {

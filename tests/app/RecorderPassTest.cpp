@@ -4,7 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace zvr::test {
 namespace {
@@ -179,6 +181,54 @@ TEST_F(RecorderTest, RefusedRacesAreNotPostedAndTheirFilesGo) {
         EXPECT_THAT(Posts(), IsEmpty());
         EXPECT_TRUE(StatusShown(c.message));
         EXPECT_FALSE(StatusShown("Race results posted"));
+        EXPECT_THAT(HighScoreFilesLeft(), IsEmpty());
+        EXPECT_TRUE(Recording());
+        form.reset();
+    }
+}
+
+// A profile cut short is named as what it is, not as a bike class; the race stays where the game wrote it,
+// and once the profile is whole again the next pass posts it.
+TEST_F(RecorderTest, CutProfileIsNamedAndItsRaceStays) {
+    WriteProfile("Speedy", ProfileSpec{});
+    const fs::path prf = game / "UI" / "PROFILE" / "Speedy" / "Speedy.prf";
+    const std::string whole = ReadText(prf);
+    WriteText(prf, whole.substr(0, 1000));
+    WriteSettings("Speedy", Password);
+    StartRecording();
+    WriteHighScore("TRACK.hs1", {{"SPEEDY", 62.5f}});
+    RunPass();
+
+    EXPECT_THAT(Posts(), IsEmpty());
+    EXPECT_TRUE(StatusShown("The profile Speedy could not be read: the file ends before its bike class"));
+    EXPECT_FALSE(StatusShown("The profile's bike class is not one the league accepts, not posting times"));
+    EXPECT_THAT(HighScoreFilesLeft(), ElementsAre("TRACK.hs1"));
+    EXPECT_TRUE(Recording());
+
+    WriteText(prf, whole);
+    RunPass();
+    ASSERT_EQ(Posts().size(), 1u);
+    EXPECT_EQ(Value(DecodeReport(Posts()[0].Body), "TM1"), "62.5");
+    EXPECT_THAT(HighScoreFilesLeft(), IsEmpty());
+}
+
+// A new time no race can have is reported as a damaged file and never posted; recording goes on.
+TEST_F(RecorderTest, ImpossibleTimeIsADamagedFileNotARace) {
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(), -5.0f, 1e30f,
+                           std::numeric_limits<float>::infinity(), 1.5e6f};
+    for (const float time : cases) {
+        SCOPED_TRACE(time);
+        StartRecording();
+        WriteHighScore("TRACK.hs1", {{"Alice", 61.0f}, {"SPEEDY", time}});
+        RunPass();
+        EXPECT_THAT(Posts(), IsEmpty());
+        EXPECT_TRUE(
+            std::any_of(form->StatusHistory.begin(), form->StatusHistory.end(), [](const std::string& line) {
+                return line.find(
+                           "The race results file is damaged, its new time is not a race time, not posting "
+                           "times: C:\\Games\\MCM2\\TERAFORM\\NATIONAL\\TRACK.hs1 (time ") !=
+                       std::string::npos;
+            }));
         EXPECT_THAT(HighScoreFilesLeft(), IsEmpty());
         EXPECT_TRUE(Recording());
         form.reset();

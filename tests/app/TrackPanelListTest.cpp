@@ -51,6 +51,24 @@ TEST_F(TrackPanelListTest, ListsByStatusThenNameWithUnnamedTracksAfterNamedOnes)
     EXPECT_THAT(Counters(), ElementsAre("0", "0", "0"));
 }
 
+// Records that cannot be read do not hide the good ones: the list shows every good record, the status line
+// says how many were left out, and loading the list leaves the file as it is.
+TEST_F(TrackPanelListTest, UnreadableRecordsAreLeftOutAndCounted) {
+    AddMixedNationals();
+    const std::string good = ReadText(appDir / "NATIONAL.DAT");
+    const std::string damaged = good.substr(0, 2 * 240) + std::string(240, 'x') + good.substr(2 * 240) +
+                                std::string(240, 'y') + std::string(10, 'z');
+    WriteText(appDir / "NATIONAL.DAT", damaged);
+
+    ChooseType(0);
+    EXPECT_THAT(Keys(), ElementsAre("10-Alpha Ridge", "10-Zulu Hills", "10-zzzzaardvark", "10-zzzzmystery",
+                                    "20-Back Canyon", "30-Gone Valley", "30-zzzzgone2"));
+    EXPECT_THAT(Counters(), ElementsAre("4", "1", "2"));
+    EXPECT_THAT(NewStatusLines(),
+                ::testing::Contains(Line("3 unreadable track records left out of the list")));
+    EXPECT_EQ(damaged, ReadText(appDir / "NATIONAL.DAT"));
+}
+
 TEST_F(TrackPanelListTest, FilterBoxesHideEntriesButNotTheirCounts) {
     AddMixedNationals();
     ChooseType(0);

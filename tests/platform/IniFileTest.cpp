@@ -20,6 +20,24 @@ class IniFileTest : public ::testing::Test {
     IniFile ini{files, app.Path().string() + "\\ZVRMCM2R.INI"};
 };
 
+// Plain ASCII text as UTF-16 (little-endian) after its byte-order mark, and back.
+std::string Utf16LeOf(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+std::string AsciiOfUtf16Le(const std::string& bytes) {
+    std::string ascii;
+    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
+        ascii += bytes[at + 1] == '\0' ? bytes[at] : '?';
+    }
+    return ascii;
+}
+
 } // namespace
 
 TEST_F(IniFileTest, FirstWriteCreatesTheFileAndKeysIgnoreCase) {
@@ -103,3 +121,43 @@ TEST_F(IniFileTest, WritesToAReadOnlyFileOrFolderAreRefused) {
     IniFile nowhere(files, app.Path().string() + "\\missing\\ZVRMCM2R.INI");
     EXPECT_FALSE(nowhere.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));
 }
+
+// A UTF-16 file with its byte-order mark is read as Windows' own profile functions read it, and stays UTF-16
+// when a key is written.
+TEST_F(IniFileTest, Utf16FileIsReadAndWrittenAsUtf16) {
+    WriteText(host, Utf16LeOf("[OPTIONS]\r\nProfile=Bob\r\nWinTop=12\r\n"));
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "profile", ""), "Bob");
+    EXPECT_TRUE(ini.KeyExists("OPTIONS", "WINTOP"));
+    EXPECT_EQ(ini.GetPrivateProfileSectionKeys("OPTIONS"), (std::vector<std::string>{"Profile", "WinTop"}));
+
+    EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "Tourney", "CUP"));
+    EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "WinTop", "40"));
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Tourney", ""), "CUP");
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "WinTop", ""), "40");
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Profile", ""), "Bob");
+    const std::string bytes = ReadText(host);
+    ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    const std::string text = AsciiOfUtf16Le(bytes);
+    EXPECT_NE(text.find("Tourney=CUP\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("WinTop=40\r\n"), std::string::npos) << text;
+}
+
+#ifndef _WIN32
+// The Linux build decodes either byte order and every character, and writes the file back in its own order;
+// a character without an ANSI form reads as '?'.
+TEST_F(IniFileTest, Utf16InEitherByteOrderCarriesAnsiLetters) {
+    const std::string littleEndian =
+        std::string("\xFF\xFE[\0O\0]\0\r\0\n\0a\0=\0\xE9\0\x14\x20\x3D\xD8\x00\xDE", 24);
+    const std::string bigEndian =
+        std::string("\xFE\xFF\0[\0O\0]\0\r\0\n\0a\0=\0\xE9\x20\x14\xD8\x3D\xDE\x00", 24);
+    for (const std::string& bytes : {littleEndian, bigEndian}) {
+        WriteText(host, bytes);
+        EXPECT_EQ(ini.GetPrivateProfileString("O", "a", ""), "\xE9\x97?"); // e acute, em dash, an emoji
+        EXPECT_TRUE(ini.WritePrivateProfileString("O", "b", "\xE9"));
+        const std::string written = ReadText(host);
+        EXPECT_EQ(written.substr(0, 2), bytes.substr(0, 2));
+        EXPECT_EQ(ini.GetPrivateProfileString("O", "b", ""), "\xE9");
+        EXPECT_EQ(ini.GetPrivateProfileString("O", "a", ""), "\xE9\x97?");
+    }
+}
+#endif

@@ -73,10 +73,16 @@ TEST_F(ProfileDataTest, BikeClassFollowsTheModeAndFailsWhenItCannotBeRead) {
     onlineMode = true;
     EXPECT_EQ(Reader().GetBikeClass(), 426);
 
-    // A profile cut before the multi-player copy gives no class a race is
-    // accepted with.
+    // A profile cut before the multi-player copy cannot be read for a
+    // multi-player race, and says so with the profile's name.
     WriteProfile(Profile(250, 426), 2400);
-    EXPECT_EQ(Reader().GetBikeClass(), 0);
+    try {
+        Reader().GetBikeClass();
+        ADD_FAILURE() << "a cut profile gave a bike class";
+    } catch (const EProfileUnreadable& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The profile Bob could not be read: the file ends before its bike class");
+    }
     onlineMode = false;
     EXPECT_EQ(Reader().GetBikeClass(), 250);
 

@@ -1,6 +1,5 @@
 #include "tracks/TrackDatabase.h"
 #include "support/Files.h"
-#include "tracks/TrackError.h"
 #include "tracks/TrackPrefix.h"
 
 #include <gtest/gtest.h>
@@ -65,41 +64,69 @@ TEST_F(TrackDatabaseTest, AMissingOrShortFileHoldsNoRecords) {
     EXPECT_TRUE(Database().Read().empty());
 }
 
-// A file of other things than track records is reported, never read as an empty or garbled list, and
-// neither reading nor a removal touches it.
-TEST_F(TrackDatabaseTest, AFileOfOtherRecordsIsReportedAndLeftAsItIs) {
+// Blocks that are no track record cost only themselves: the good records are read, the others counted,
+// and nothing on disk changes until a rewrite, which first keeps their bytes beside the file (once, however
+// often the same damage is met) and then writes a whole database. Damage met later gets a side file of its
+// own; an earlier one is never overwritten.
+TEST_F(TrackDatabaseTest, UnreadableRecordsAreSkippedAndKeptBesideBeforeARewrite) {
     TTrackRec nanDate = MakeTrack("nan", 3);
     nanDate.TrackDate = std::nan("");
-    std::string binary;
-    for (int i = 0; i < 600; ++i) {
-        binary += static_cast<char>((i * 131 + 7) & 0xFF);
-    }
+    TTrackRec unterminated = MakeTrack("long", 4);
+    std::fill(std::begin(unterminated.TrackName), std::end(unterminated.TrackName), 'n');
+    const TTrackRec unknownStatus = MakeTrack("x", 2, -1, "", 0, 7);
+    const TTrackRec hill = MakeTrack("hill", 1);
+    const TTrackRec dune = MakeTrack("dune", 2);
+    const std::string tail(100, '\x77');
     struct Case {
         std::string name;
         std::string bytes;
-        int record;
+        std::vector<TTrackRec> good;
+        std::size_t skipped;
+        std::string unreadable;
     };
     const std::vector<Case> cases = {
-        {"a text file", std::string(700, 'x'), 1},
-        {"binary bytes", binary, 1},
-        {"a good record, then an unknown status",
-         DatabaseBytes({MakeTrack("hill", 1), MakeTrack("x", 2, -1, "", 0, 7)}), 2},
-        {"a date that is no number", DatabaseBytes({MakeTrack("hill", 1), MakeTrack("dune", 2), nanDate}), 3},
+        {"a text file", std::string(700, 'x'), {}, 3, std::string(700, 'x')},
+        {"an unknown status between good records",
+         DatabaseBytes({hill, unknownStatus, dune}),
+         {hill, dune},
+         1,
+         DatabaseBytes({unknownStatus})},
+        {"a text without its end, a date that is no number, a part record",
+         DatabaseBytes({unterminated, hill, nanDate}) + tail,
+         {hill},
+         3,
+         DatabaseBytes({unterminated, nanDate}) + tail},
     };
+    const std::string keptAs = prefix.Places().DatabaseFile() + ".damaged";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(prefix.App("NATIONAL.DAT.damaged"));
         WriteText(DatFile(), c.bytes);
-        try {
-            Database().Read();
-            ADD_FAILURE() << "read as track records";
-        } catch (const ETrackError& error) {
-            EXPECT_EQ(std::string(error.what()), "The track database " + prefix.Places().DatabaseFile() +
-                                                     " is damaged (record " + std::to_string(c.record) +
-                                                     " is no track record); it was left as it is");
-        }
-        EXPECT_THROW(Database().RemoveTrackRecord(MakeTrack("hill", 1)), ETrackError);
+
+        const TTrackDatabase::TContent content = Database().Load();
+        EXPECT_EQ(DatabaseBytes(c.good), DatabaseBytes(content.Recs));
+        EXPECT_EQ(c.skipped, content.Skipped);
+        EXPECT_EQ(c.unreadable, content.Unreadable);
         EXPECT_EQ(c.bytes, ReadText(DatFile()));
+        EXPECT_FALSE(std::filesystem::exists(prefix.App("NATIONAL.DAT.damaged")));
+
+        EXPECT_EQ(keptAs, Database().KeepUnreadable(content));
+        EXPECT_EQ(keptAs, Database().KeepUnreadable(Database().Load()));
+        EXPECT_EQ(c.unreadable, ReadText(prefix.App("NATIONAL.DAT.damaged")));
+        EXPECT_FALSE(std::filesystem::exists(prefix.App("NATIONAL.DAT.damaged.1")));
+
+        Database().Rewrite(content.Recs);
+        EXPECT_EQ(DatabaseBytes(c.good), ReadText(DatFile()));
+        EXPECT_EQ(0u, Database().Load().Skipped);
     }
+
+    // Other damage later: a removal keeps it under the next free name and leaves the first side file be.
+    const std::string first = ReadText(prefix.App("NATIONAL.DAT.damaged"));
+    WriteText(DatFile(), DatabaseBytes({hill, unknownStatus, dune, unknownStatus}));
+    EXPECT_TRUE(Database().RemoveTrackRecord(dune));
+    EXPECT_EQ(DatabaseBytes({hill}), ReadText(DatFile()));
+    EXPECT_EQ(first, ReadText(prefix.App("NATIONAL.DAT.damaged")));
+    EXPECT_EQ(DatabaseBytes({unknownStatus, unknownStatus}), ReadText(prefix.App("NATIONAL.DAT.damaged.1")));
 }
 
 TEST_F(TrackDatabaseTest, UpdateOverwritesOnlyTheFirstMatchInPlace) {

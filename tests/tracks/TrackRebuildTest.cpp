@@ -132,6 +132,30 @@ TEST_F(TrackRebuildTest, AnEmptyTypeFolderRecomputesTheStoredStatusesWithoutADia
     EXPECT_EQ(std::vector<std::string>{"Rebuilding track list started"}, status);
 }
 
+// A database with records that cannot be read: the rebuild keeps their bytes beside it, says how many and
+// where, and writes a whole database of the good records and the new files.
+TEST_F(TrackRebuildTest, UnreadableRecordsAreKeptBesideAndTheDatabaseIsWrittenWhole) {
+    Track("hill.ENV", "h");
+    Track("new.ENV", "n");
+    const TTrackRec hill = MakeTrack("hill", Crc("h"), 5, "Hill", Dated(kDate1), tsInstalled);
+    const TTrackRec unknownStatus = MakeTrack("x", 2, -1, "", 0, 9);
+    const std::string tail(17, '\x01');
+    WriteText(prefix.App("NATIONAL.DAT"), DatabaseBytes({unknownStatus, hill}) + tail);
+
+    EXPECT_EQ(1, Rebuild(true));
+
+    const std::vector<TTrackRec> stored = Stored();
+    ASSERT_EQ(2u, stored.size());
+    EXPECT_EQ(DatabaseBytes({hill}), DatabaseBytes({stored[0]}));
+    EXPECT_EQ("new", GetTrackFile(stored[1]));
+    EXPECT_EQ(2 * TTrackRec::Size, ReadText(prefix.App("NATIONAL.DAT")).size()); // whole records only
+    EXPECT_EQ(DatabaseBytes({unknownStatus}) + tail, ReadText(prefix.App("NATIONAL.DAT.damaged")));
+    EXPECT_NE(std::find(status.begin(), status.end(),
+                        "2 unreadable track records left out of the list, their bytes are kept in " +
+                            prefix.Places().DatabaseFile() + ".damaged"),
+              status.end());
+}
+
 TEST_F(TrackRebuildTest, MakesTheBackupFolderAndAnEmptyDatabase) {
     EXPECT_EQ(0, Rebuild(false, "SX"));
     EXPECT_TRUE(std::filesystem::is_directory(prefix.Game("TERAFORM/SX/ZVRBACK")));

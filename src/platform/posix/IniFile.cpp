@@ -1,7 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/Charset.h"
 #include "platform/Text.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -11,6 +13,8 @@ namespace {
 
 constexpr std::size_t kValueBuffer = 2048;
 constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr char kUtf16LeBom[] = "\xFF\xFE";
+constexpr char kUtf16BeBom[] = "\xFE\xFF";
 
 std::string Trim(const std::string& s) {
     std::size_t begin = s.find_first_not_of(" \t");
@@ -28,10 +32,89 @@ struct Line {
     std::string value; // entries: trimmed, unquoted
 };
 
+// How the file's text is stored. Windows' profile functions read a file that starts with a UTF-16
+// byte-order mark as UTF-16 and keep writing it so; we do the same, with the text inside the program in
+// ANSI (characters without an ANSI form read as '?').
+enum class Encoding { Ansi, Utf8Bom, Utf16Le, Utf16Be };
+
 struct Document {
-    bool bom = false;
+    Encoding encoding = Encoding::Ansi;
     std::vector<Line> lines;
 };
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 (after its mark) to ANSI; an unpaired surrogate or a last odd byte becomes '?'.
+std::string Utf16ToAnsi(const std::string& bytes, std::size_t from, bool bigEndian) {
+    auto unit = [&](std::size_t at) {
+        const auto b0 = static_cast<unsigned char>(bytes[at]);
+        const auto b1 = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<std::uint32_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));
+    };
+    std::string utf8;
+    utf8.reserve((bytes.size() - from) / 2);
+    std::size_t at = from;
+    for (; at + 1 < bytes.size(); at += 2) {
+        std::uint32_t cp = unit(at);
+        if (cp >= 0xD800 && cp < 0xDC00 && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
+            unit(at + 2) < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = '?';
+        }
+        AppendUtf8(utf8, cp);
+    }
+    if (at < bytes.size()) {
+        utf8 += '?';
+    }
+    return Utf8ToAnsi(utf8);
+}
+
+std::string AnsiToUtf16(const std::string& ansi, bool bigEndian) {
+    const std::string utf8 = AnsiToUtf8(ansi);
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    auto put = [&](std::uint32_t unit) {
+        const auto hi = static_cast<char>(unit >> 8);
+        const auto lo = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    // AnsiToUtf8 gives well-formed UTF-8 of characters below U+10000.
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        std::uint32_t cp = b;
+        std::size_t length = 1;
+        if (b >= 0xE0 && i + 2 < utf8.size()) {
+            cp = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
+                 (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+            length = 3;
+        } else if (b >= 0xC0 && i + 1 < utf8.size()) {
+            cp = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            length = 2;
+        }
+        put(cp);
+        i += length;
+    }
+    return out;
+}
 
 Line Classify(std::string text) {
     Line line;
@@ -60,13 +143,7 @@ Line Classify(std::string text) {
     return line;
 }
 
-Document Parse(const std::string& bytes) {
-    Document doc;
-    std::size_t pos = 0;
-    if (bytes.rfind(kBom, 0) == 0) {
-        doc.bom = true;
-        pos = 3;
-    }
+Document ParseText(const std::string& bytes, std::size_t pos, Document doc) {
     while (pos < bytes.size()) {
         std::size_t end = bytes.find('\n', pos);
         std::string text = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
@@ -82,11 +159,39 @@ Document Parse(const std::string& bytes) {
     return doc;
 }
 
+// One pass over the bytes: every later look-up is a walk over the lines, so a call costs time in
+// proportion to the file's size.
+Document Parse(const std::string& bytes) {
+    Document doc;
+    if (bytes.rfind(kUtf16LeBom, 0) == 0 || bytes.rfind(kUtf16BeBom, 0) == 0) {
+        const bool bigEndian = bytes[0] == kUtf16BeBom[0];
+        doc.encoding = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
+        return ParseText(Utf16ToAnsi(bytes, 2, bigEndian), 0, std::move(doc));
+    }
+    if (bytes.rfind(kBom, 0) == 0) {
+        doc.encoding = Encoding::Utf8Bom;
+        return ParseText(bytes, 3, std::move(doc));
+    }
+    return ParseText(bytes, 0, std::move(doc));
+}
+
 std::string Serialize(const Document& doc) {
-    std::string out = doc.bom ? kBom : "";
+    std::size_t size = 0;
+    for (const Line& line : doc.lines) {
+        size += line.text.size() + 2;
+    }
+    std::string out;
+    out.reserve(size + 3);
+    if (doc.encoding == Encoding::Utf8Bom) {
+        out = kBom;
+    }
     for (const Line& line : doc.lines) {
         out += line.text;
         out += "\r\n";
+    }
+    if (doc.encoding == Encoding::Utf16Le || doc.encoding == Encoding::Utf16Be) {
+        const bool bigEndian = doc.encoding == Encoding::Utf16Be;
+        return (bigEndian ? kUtf16BeBom : kUtf16LeBom) + AnsiToUtf16(out, bigEndian);
     }
     return out;
 }
@@ -115,8 +220,9 @@ std::size_t SectionEnd(const Document& doc, std::size_t header) {
 }
 
 std::optional<std::size_t> FindKey(const Document& doc, std::size_t header, const std::string& key) {
-    for (std::size_t i = header + 1; i < SectionEnd(doc, header); ++i) {
-        if (doc.lines[i].kind == Line::Entry && SameName(doc.lines[i].name, key)) {
+    const std::string wanted = UpperCaseAnsi(key);
+    for (std::size_t i = header + 1; i < doc.lines.size() && doc.lines[i].kind != Line::Section; ++i) {
+        if (doc.lines[i].kind == Line::Entry && UpperCaseAnsi(doc.lines[i].name) == wanted) {
             return i;
         }
     }
@@ -212,7 +318,8 @@ std::vector<std::string> IniFile::GetPrivateProfileSectionKeys(const std::string
         }
         Document doc = Parse(files_.ReadFile(fileName_));
         if (auto header = FindSection(doc, section)) {
-            for (std::size_t i = *header + 1; i < SectionEnd(doc, *header); ++i) {
+            const std::size_t end = SectionEnd(doc, *header);
+            for (std::size_t i = *header + 1; i < end; ++i) {
                 if (doc.lines[i].kind == Line::Entry) {
                     keys.push_back(doc.lines[i].name);
                 }
