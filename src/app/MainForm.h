@@ -267,11 +267,23 @@ class TfrmMain : public TForm {
 
     // --- The window as a desktop program (WindowExtras.cpp, NoGameState.cpp) ---------------------------
     TCheckBox* cbNotify = nullptr;      // Setup: desktop notifications while racing
+    TCheckBox* cbLogOn = nullptr;       // Setup: start when I log on (the entry itself is the setting)
+    TCheckBox* cbAppWindow = nullptr;   // Setup: the page in an app window of its own (app/WindowPage.h)
+    void cbLogOnClick(TObject* Sender);
     TLabel* lblOnlineMemHead = nullptr; // Tracks: the heading of the member list
     // How many race reports wait to be sent; unset: none. The tab title shows the count.
     std::function<int()> UnsentCount;
     // The tab title's state: "● Recording", "1 not sent", both, or empty.
     std::string TitleState() const;
+
+    // The tray icon's side (TrayCommands.cpp). The tooltip: the program's name and the title's state.
+    static constexpr const char* kTrayName = "ZVR MCM2 Recorder";
+    std::string TrayTip() const;
+    bool TrayRecording() const;
+    // RECORD or STOP, as the button that can be pressed now would do it; false when neither can.
+    bool TrayRecordOrStop();
+    // EXIT, as the toolbar's button.
+    void TrayExit();
 
     // The Records panel's strip of reports not sent (UnsentReports.cpp): shown only while one waits.
     TPanel* pnlUnsent = nullptr;
@@ -298,7 +310,7 @@ class TfrmMain : public TForm {
     void LoadTimes();
 
   private:
-    void CreateWindowExtras();
+    void CreateWindowExtras(const MainFormOptions& options);
     void ReleaseWindowExtras();
     // Called by ShowStatus for every line: marks failures and tells the member of race outcomes.
     void NoteStatusLine(const std::string& message);
@@ -308,6 +320,7 @@ class TfrmMain : public TForm {
     // Without the game the track actions stay off, whatever re-enables the panel.
     void KeepNoGameControls();
     bool noGame_ = false;
+    platform::LogOnStart* logOn_ = nullptr;
     std::vector<bool> statusErrors_;
 
     void CreateControls();

@@ -7,6 +7,7 @@
 
 namespace zvr::platform {
 class Clock;
+class LogOnStart;
 class Shell;
 } // namespace zvr::platform
 
@@ -33,6 +34,9 @@ struct MainFormOptions {
     platform::Shell& Shell;
     zvr::Desktop& Desktop;
     platform::LocaleInfo Locale = platform::LocaleInfo::User();
+    // The entry that starts the program at log-on, written and removed by the Setup panel's "Start when I
+    // log on"; none: the box is greyed.
+    platform::LogOnStart* LogOn = nullptr;
 };
 
 } // namespace zvr

@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kSection = "OPTIONS";
 // Desktop notifications while racing (the Setup panel's cbNotify).
 constexpr const char* kNotifyKey = "Notify";
+// The page in an app window of its own (the Setup panel's cbAppWindow; app/WindowPage.h reads it at start).
+constexpr const char* kAppWindowKey = "AppWindow";
 
 // The settings file, one key at a time, as the private-profile functions give it. A damaged file is
 // neither read nor written: every key reads as its default.
@@ -128,6 +130,9 @@ void TfrmMain::LoadSettings() {
     if (!damaged && file.Has(kNotifyKey)) {
         cbNotify->SetChecked(file.ReadBool(kNotifyKey, true));
     }
+    if (!damaged && file.Has(kAppWindowKey)) {
+        cbAppWindow->SetChecked(file.ReadBool(kAppWindowKey, true));
+    }
     // Only settings read from the file are written back at closing.
     settingsLoaded_ = !damaged;
 }
@@ -149,6 +154,9 @@ void TfrmMain::SaveSettings() {
     file.Write("AutoRecDel", cbAutoRemRecords->Checked());
     if (!cbNotify->Checked() || file.Has(kNotifyKey)) {
         file.Write(kNotifyKey, cbNotify->Checked());
+    }
+    if (!cbAppWindow->Checked() || file.Has(kAppWindowKey)) {
+        file.Write(kAppWindowKey, cbAppWindow->Checked());
     }
 }
 

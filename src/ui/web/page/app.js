@@ -1022,6 +1022,7 @@
         elements.push(popupLayer, boxLayer, extrasLayer);
         elements.forEach((el, i) => placeChild(desktopEl, el, i));
         removeFrom(desktopEl, elements.length);
+        placeAppWindow(forms, snap.mainForm);
 
         for (const [key, node] of nodes) {
             if (!seen.has(key)) {
@@ -1034,6 +1035,29 @@
         renderPopup(snap.popup || null);
         renderBoxes(snap.messageBoxes || [], forms);
         afterRender(snap);
+    }
+
+    // ------------------------------------------------------------------
+    // An app window of its own (the address's "app=1", as the program opens
+    // it where a browser offers one): the browser's window is the main form's
+    // frame, so the form is shown alone, its client area at the window's top
+    // left, without its drawn frame and without the desktop around it.
+    // Dialogs and message boxes still float over it where the program puts
+    // them.
+
+    const appWindow = new URLSearchParams(location.search).get('app') === '1';
+    document.body.classList.toggle('app-window', appWindow);
+
+    function placeAppWindow(forms, mainName) {
+        if (!appWindow)
+            return;
+        const shown = forms.find((form) => form.name === mainName) || forms.find((form) => !form.modal);
+        for (const form of forms) {
+            const node = nodes.get('form:' + form.name);
+            if (node)
+                node.el.classList.toggle('app-main', form === shown);
+        }
+        desktopEl.style.transform = shown ? 'translate(' + -shown.left + 'px, ' + -shown.top + 'px)' : '';
     }
 
     // ------------------------------------------------------------------
@@ -1051,7 +1075,8 @@
     let reportedScreen = null;
 
     function reportScreen() {
-        if (!snapshot || programClosed)
+        // An app window shows no screen: its size is the form's, not one to keep the forms inside.
+        if (!snapshot || programClosed || appWindow)
             return;
         const width = window.innerWidth;
         const height = window.innerHeight;
