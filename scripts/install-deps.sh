@@ -40,7 +40,7 @@ if [ -f e2e/package-lock.json ] && [ ! -d e2e/node_modules/playwright-core ]; th
 fi
 
 install_windows() {
-    local cross=(g++-mingw-w64-x86-64-posix wine wine64 nsis libz-mingw-w64-dev googletest dpkg-dev)
+    local cross=(g++-mingw-w64-x86-64-posix wine wine64 nsis libz-mingw-w64-dev googletest dpkg-dev xvfb xauth)
     local need=()
     for p in "${cross[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/SessionEnd.h"
+#include "platform/win32/Windowing.h"
 
 namespace zvr::platform {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 // program's closing on its own thread and answers only after it, so Windows does not end the process
 // before the settings are saved. A cancelled log-off closes nothing.
 TEST(SessionEndWatch, EndOfTheSessionClosesTheProgramBeforeWindowsGoesOn) {
+    SKIP_WITHOUT_WINDOWS();
     std::atomic<int> closings{0};
     std::atomic<bool> finished{false};
     std::thread::id closedOn;
@@ -35,6 +37,7 @@ TEST(SessionEndWatch, EndOfTheSessionClosesTheProgramBeforeWindowsGoesOn) {
 }
 
 TEST(SessionEndWatch, WindowGoesWithTheWatch) {
+    SKIP_WITHOUT_WINDOWS();
     {
         SessionEndWatch watch([] {});
         ASSERT_NE(FindWindowW(SessionEndWatch::WindowClass(), nullptr), nullptr);

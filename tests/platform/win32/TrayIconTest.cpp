@@ -2,10 +2,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <shellapi.h>
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include "platform/TrayIcon.h"
+#include "platform/win32/Windowing.h"
 
 namespace zvr::platform {
 namespace {
@@ -13,6 +15,7 @@ namespace {
 // The icon's double click and its menu's entries reach the program as commands (on the icon's thread, while
 // the click is handled).
 TEST(TrayIcon, ClicksAndMenuEntriesReachTheProgramAsCommands) {
+    SKIP_WITHOUT_WINDOWS();
     std::mutex mutex;
     std::vector<TrayIcon::Command> commands;
     TrayIcon tray([&](TrayIcon::Command command) {
@@ -35,6 +38,7 @@ TEST(TrayIcon, ClicksAndMenuEntriesReachTheProgramAsCommands) {
 // Where there is a notification area, the icon is in it while the object lives and gone afterwards (the
 // system then refuses to change it); without one, nothing fails and no balloon is claimed.
 TEST(TrayIcon, IconIsAddedAndRemoved) {
+    SKIP_WITHOUT_WINDOWS();
     HWND window = nullptr;
     {
         TrayIcon tray([](TrayIcon::Command) {});
