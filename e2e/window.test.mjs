@@ -251,7 +251,7 @@ for (const size of sizes) {
             await page.locator('#pnlSetup').waitFor({ state: 'visible' });
 
             const visited = [];
-            for (let i = 0; i < 14; i++) {
+            for (let i = 0; i < 16; i++) {
                 await page.keyboard.press('Tab');
                 visited.push(await page.evaluate(() => {
                     const el = document.activeElement;
