@@ -361,11 +361,17 @@ class HeldConnections {
             sockets_.push_back(std::move(socket));
         }
     }
-    // How many the server has closed (shut down or refused) by now.
+    // How many the server has closed (shut down or refused) by now: their end (or a reset) has arrived.
+    // What came before it (a refusal of the unfinished request as the server stops) is read past.
     int Closed() const {
         int closed = 0;
         for (const auto& socket : sockets_) {
-            if (socket->Wait(platform::PeerClosed, 0) & (platform::PeerClosed | platform::Failed)) {
+            char buffer[512];
+            platform::SocketResult got;
+            do {
+                got = socket->Receive(buffer, sizeof buffer);
+            } while (got.count > 0);
+            if (got.count == 0 || got.error != platform::wsa::WouldBlock) {
                 ++closed;
             }
         }
