@@ -68,9 +68,11 @@ describe('the whole story against the league site', () => {
     });
 
     test('a second copy is refused while this one runs', async () => {
-        const { world, page } = run;
+        const { world, page, program } = run;
         const output = await runSecondCopy(world);
-        assert.equal(output.replace(/\r\n/g, '\n'), 'ZVR MCM2 recorder is already loaded, use that one!\n');
+        // The running window's address on a line of its own, also with ZVR_NO_BROWSER (nothing is opened).
+        assert.equal(output.replace(/\r\n/g, '\n'),
+            `ZVR MCM2 recorder is already loaded, use that one!\n${program.address}\n`);
         await page.locator('#frmMain').waitFor({ state: 'visible' });
     });
 

@@ -224,7 +224,7 @@ for (const size of sizes) {
             await page.locator('#pnlSetup').waitFor({ state: 'visible' });
 
             const visited = [];
-            for (let i = 0; i < 14; i++) {
+            for (let i = 0; i < 16; i++) {
                 await page.keyboard.press('Tab');
                 visited.push(await page.evaluate(() => {
                     const el = document.activeElement;
@@ -393,12 +393,15 @@ for (const size of sizes) {
             await page.locator('#pnlTimes').waitFor({ state: 'hidden' });
         });
 
-        test('a second start prints the running window\'s address and opens it', async () => {
+        test('a second start prints the running window\'s address and opens it in an app window', async () => {
             const { world, program } = run;
             const stubs = path.join(world.root, 'stubs');
             fs.mkdirSync(stubs, { recursive: true });
             const opened = path.join(world.root, 'opened.txt');
-            fs.writeFileSync(path.join(stubs, 'xdg-open'), `#!/bin/sh\necho "$1" >> '${opened}'\n`, { mode: 0o755 });
+            // Every browser the program looks for, and the default browser's opener, note what they are asked.
+            for (const name of ['xdg-open', 'microsoft-edge', 'microsoft-edge-stable', 'google-chrome',
+                'google-chrome-stable', 'chromium', 'chromium-browser'])
+                fs.writeFileSync(path.join(stubs, name), `#!/bin/sh\necho "${name} $*" >> '${opened}'\n`, { mode: 0o755 });
             const env = { ...process.env, WINEPREFIX: world.prefix, XDG_RUNTIME_DIR: world.lockDir,
                 PATH: stubs + ':' + process.env.PATH };
             delete env.ZVR_NO_BROWSER;
@@ -411,7 +414,9 @@ for (const size of sizes) {
             const deadline = Date.now() + 10000;
             while (!fs.existsSync(opened) && Date.now() < deadline)
                 await new Promise((resolve) => setTimeout(resolve, 100));
-            assert.equal(fs.readFileSync(opened, 'utf8'), program.address + '\n');
+            // The first browser looked for, as an app window sized to the main form.
+            assert.equal(fs.readFileSync(opened, 'utf8'),
+                `microsoft-edge --app=${program.address}&app=1 --window-size=409,323\n`);
         });
 
         test('after EXIT the page says the program has closed', async () => {
@@ -475,4 +480,72 @@ describe('the window without the game', () => {
             assert.equal(rebuild.enabled, false);
             await screenshot(page, 'window-nogame-tracks');
         });
+});
+
+// The page as the program opens it where a browser offers an app window (the address's app=1): the main
+// form alone, its client area at the window's top left, without its drawn frame and without the desktop;
+// the same program's tab beside it still shows the desktop with the form framed on it, and both drive the
+// one window.
+describe('the page as an app window', () => {
+    const run = {};
+    before(async () => {
+        run.world = makeWorld('zvr-e2e-appwindow-');
+        Object.assign(run, await openAt(run.world, { width: 1024, height: 768 }));
+    }, { timeout: 400000 });
+    after(async () => {
+        if (run.browser)
+            await run.browser.close();
+        if (run.program)
+            await run.program.stop();
+        fs.rmSync(run.world.root, { recursive: true, force: true });
+    });
+
+    test('shows the form without the drawn desktop; the tab form still works beside it', async () => {
+        const { browser, page: tab, program } = run;
+        await tab.waitForFunction(() => window.zvr.snapshot.screen.width === 1024 &&
+            window.zvr.snapshot.screen.height === 768);
+        const app = await browser.context.newPage();
+        await app.setViewportSize({ width: 393, height: 282 });
+        await app.goto(program.address + '&app=1');
+        await app.locator('#frmMain').waitFor();
+        await screenshot(app, 'app-window');
+
+        const look = (page) => page.evaluate(() => {
+            const client = document.querySelector('#frmMain > .client').getBoundingClientRect();
+            const bar = document.querySelector('#frmMain > .caption-bar');
+            return {
+                app: document.body.classList.contains('app-window'),
+                client: { x: client.x, y: client.y },
+                caption: bar.getClientRects().length > 0 && getComputedStyle(bar).display !== 'none',
+                background: getComputedStyle(document.body).backgroundColor,
+                scrolls: document.documentElement.scrollWidth > window.innerWidth ||
+                    document.documentElement.scrollHeight > window.innerHeight,
+            };
+        });
+        const desktopBlue = 'rgb(58, 110, 165)';
+        const inApp = await look(app);
+        assert.deepEqual(inApp, { app: true, client: { x: 0, y: 0 }, caption: false,
+            background: inApp.background, scrolls: false });
+        assert.notEqual(inApp.background, desktopBlue);
+        const inTab = await look(tab);
+        assert.equal(inTab.app, false);
+        assert.equal(inTab.caption, true);
+        assert.equal(inTab.background, desktopBlue);
+        assert.ok(inTab.client.x > 0 && inTab.client.y > 0, JSON.stringify(inTab.client));
+        // The app window reports no screen of its own: the program's screen stays the tab's.
+        assert.deepEqual(await app.evaluate(() => {
+            const { width, height } = window.zvr.snapshot.screen;
+            return { width, height };
+        }), { width: 1024, height: 768 });
+
+        // Either drives the one window.
+        await app.click('#sbRecords');
+        await tab.locator('#pnlRecords').waitFor({ state: 'visible' });
+        await app.locator('#pnlRecords').waitFor({ state: 'visible' });
+        await tab.click('#sbSetup');
+        await app.locator('#pnlSetup').waitFor({ state: 'visible' });
+        await app.locator('#cbAppWindow').waitFor({ state: 'visible' });
+        await screenshot(app, 'app-window-setup');
+        await app.close();
+    });
 });

@@ -26,8 +26,9 @@ Section "Program"
   File "${SOURCE}\zvrmcm2r.exe"
   File "${SOURCE}\README.md"
   CreateDirectory "$SMPROGRAMS\ZVR MCM2 Recorder"
+  ; A GUI program: it shows no console, so the entry starts it as it is.
   CreateShortcut "$SMPROGRAMS\ZVR MCM2 Recorder\ZVR MCM2 Recorder.lnk" "$INSTDIR\zvrmcm2r.exe" "" \
-    "$INSTDIR\zvrmcm2r.exe" 0 SW_SHOWMINIMIZED
+    "$INSTDIR\zvrmcm2r.exe" 0 SW_SHOWNORMAL
   CreateShortcut "$SMPROGRAMS\ZVR MCM2 Recorder\Uninstall.lnk" "$INSTDIR\uninstall.exe"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKCU "Software\zvrmcm2r" "InstallDir" "$INSTDIR"
@@ -52,4 +53,6 @@ Section "Uninstall"
   RMDir "$SMPROGRAMS\ZVR MCM2 Recorder"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   DeleteRegKey HKCU "Software\zvrmcm2r"
+  ; The log-on entry of Setup's "Start when I log on" would start a program that is gone.
+  DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "zvrmcm2r"
 SectionEnd

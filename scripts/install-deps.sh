@@ -18,7 +18,7 @@ windows=0
 [ "${1:-}" = --windows ] && windows=1
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-          libcpp-httplib-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev chromium python3 curl ccache
+          libcpp-httplib-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev libdbus-1-dev dbus-daemon chromium python3 curl ccache
           clang libclang-rt-14-dev)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -43,7 +43,7 @@ if [ -f package-lock.json ] && [ ! -d node_modules/eslint ]; then
 fi
 
 install_windows() {
-    local cross=(g++-mingw-w64-x86-64-posix wine wine64 nsis libz-mingw-w64-dev googletest dpkg-dev)
+    local cross=(g++-mingw-w64-x86-64-posix wine wine64 nsis libz-mingw-w64-dev googletest dpkg-dev xvfb xauth)
     local need=()
     for p in "${cross[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")

@@ -49,8 +49,10 @@ Priority: optional
 Description: Race recorder for Motocross Madness 2 under Wine
  Records the races of Motocross Madness 2 (run under Wine) for the ZVR league,
  keeps the record pages and manages the game's tracks. Its window is a page
- in the default browser. Settings, log and record pages go to
- \$XDG_DATA_HOME/zvrmcm2r.
+ shown in an app window of Edge, Chrome or Chromium where one is installed,
+ else in the default browser; starting it again brings the window back.
+ Race outcomes are also told through the desktop's notifications.
+ Settings, log and record pages go to \$XDG_DATA_HOME/zvrmcm2r.
 CONTROL
 dpkg-deb --root-owner-group -Zxz --build "$deb" "$out/zvrmcm2r_${version}_amd64.deb" >/dev/null
 ls -l "$out"

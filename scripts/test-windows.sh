@@ -72,6 +72,23 @@ else
     cat "$wine_home/berlin.log"
 fi
 
+# Windows without a display cannot make windows: the tests of the tray icon and of the end of the session
+# (which skip above) run again on a virtual X display.
+if command -v xvfb-run >/dev/null 2>&1; then
+    echo "== Tests that need windows, under Xvfb"
+    (cd build-win64/tests && xvfb-run -a wine ./test_platform.exe --gtest_brief=1 \
+        --gtest_filter='TrayIcon.*:SessionEndWatch.*') >"$wine_home/windowing.log" 2>&1 || {
+        failed=$((failed + 1))
+        echo "test_platform.exe under Xvfb FAILED:"
+        cat "$wine_home/windowing.log"
+    }
+    if grep -q SKIPPED "$wine_home/windowing.log"; then
+        failed=$((failed + 1))
+        echo "tests that need windows still skipped under Xvfb:"
+        cat "$wine_home/windowing.log"
+    fi
+fi
+
 echo "== INI file of the Windows build read by the Linux build"
 build/tests/test_platform --gtest_filter='IniExchange.*' --gtest_brief=1
 [ -f "$ZVR_INI_EXCHANGE" ] || { echo "the Windows build wrote no INI file"; exit 1; }

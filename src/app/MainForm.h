@@ -277,6 +277,9 @@ class TfrmMain : public TForm {
 
     // --- The window as a desktop program (WindowExtras.cpp, NoGameState.cpp) ---------------------------
     TCheckBox* cbNotify = nullptr;      // Setup: desktop notifications while racing
+    TCheckBox* cbLogOn = nullptr;       // Setup: start when I log on (the entry itself is the setting)
+    TCheckBox* cbAppWindow = nullptr;   // Setup: the page in an app window of its own (app/WindowPage.h)
+    void cbLogOnClick(TObject* Sender);
     TLabel* lblOnlineMemHead = nullptr; // Tracks: the heading of the member list
     // How many race reports wait to be sent; unset: none. The tab title shows the count.
     std::function<int()> UnsentCount;
@@ -295,6 +298,15 @@ class TfrmMain : public TForm {
     std::vector<GamePlace> GamePrefixes; // what lbGamePrefixes lists, in its order
     void btnUseGamePrefixClick(TObject* Sender);
     void btnGamePrefixClick(TObject* Sender);
+
+    // The tray icon's side (TrayCommands.cpp). The tooltip: the program's name and the title's state.
+    static constexpr const char* kTrayName = "ZVR MCM2 Recorder";
+    std::string TrayTip() const;
+    bool TrayRecording() const;
+    // RECORD or STOP, as the button that can be pressed now would do it; false when neither can.
+    bool TrayRecordOrStop();
+    // EXIT, as the toolbar's button.
+    void TrayExit();
 
     // The Records panel's list of reports not sent (UnsentReports.cpp): shown only while one waits.
     TPanel* pnlUnsent = nullptr;
@@ -324,7 +336,7 @@ class TfrmMain : public TForm {
     void LoadTimes();
 
   private:
-    void CreateWindowExtras();
+    void CreateWindowExtras(const MainFormOptions& options);
     void ReleaseWindowExtras();
     // Called by ShowStatus for every line: marks failures and tells the member of race outcomes.
     void NoteStatusLine(const std::string& message);
@@ -354,6 +366,7 @@ class TfrmMain : public TForm {
     void CreateGamePrefixControls();
     std::filesystem::path winePrefix_;
     platform::PrefixSearchRoots searchRoots_;
+    platform::LogOnStart* logOn_ = nullptr;
     std::vector<bool> statusErrors_;
 
     void CreateControls();

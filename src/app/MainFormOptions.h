@@ -8,6 +8,7 @@
 
 namespace zvr::platform {
 class Clock;
+class LogOnStart;
 class Shell;
 } // namespace zvr::platform
 
@@ -40,6 +41,9 @@ struct MainFormOptions {
     // Where race reports are kept when the program's folder cannot keep them (read-only or full): a folder
     // in the user's data folder. Empty: nowhere else.
     std::string ReportFallbackFolder = std::string();
+    // The entry that starts the program at log-on, written and removed by the Setup panel's "Start when I
+    // log on"; none: the box is greyed.
+    platform::LogOnStart* LogOn = nullptr;
 };
 
 } // namespace zvr

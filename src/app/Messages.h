@@ -31,6 +31,8 @@ inline constexpr auto kRecordsLoaded = HeldText{"Record history loaded"};
 inline constexpr auto kLoadingRecorderHome = HeldText{"Loading the recorder home page"};
 inline constexpr auto kLoadingHelp = HeldText{"Loading the help page"};
 inline constexpr auto kClosing = HeldText{"Closing the recorder"};
+// The Setup panel's "Start when I log on" could not write or remove the entry.
+inline constexpr auto kLogOnEntryFailed = HeldText{"Could not change the start at log-on: "};
 // Put before the text of a failure that reached the application's error handler.
 inline constexpr auto kErrorPrefix = HeldText{"Error: "};
 

@@ -20,6 +20,8 @@ constexpr const char* kSection = "OPTIONS";
 constexpr const char* kNotifyKey = "Notify";
 // The Wine prefix the member chose for the game (GamePrefixChoice.cpp): written only once one was chosen.
 constexpr const char* kGamePrefixKey = "GamePrefix";
+// The page in an app window of its own (the Setup panel's cbAppWindow; app/WindowPage.h reads it at start).
+constexpr const char* kAppWindowKey = "AppWindow";
 
 // The settings file, one key at a time, as the private-profile functions give it. A damaged file that
 // could not be set aside is neither read nor written: every key reads as its default.
@@ -116,6 +118,9 @@ void TfrmMain::LoadSettings() {
     if (!damaged && file.Has(kNotifyKey)) {
         cbNotify->SetChecked(file.ReadBool(kNotifyKey, true));
     }
+    if (!damaged && file.Has(kAppWindowKey)) {
+        cbAppWindow->SetChecked(file.ReadBool(kAppWindowKey, true));
+    }
     // Only settings read from the file are written back at closing.
     settingsLoaded_ = !damaged;
     if (check.Result == TSettingsFileCheck::Outcome::SetAside) {
@@ -143,6 +148,9 @@ void TfrmMain::SaveSettings() {
     file.Write("AutoRecDel", cbAutoRemRecords->Checked());
     if (!cbNotify->Checked() || file.Has(kNotifyKey)) {
         file.Write(kNotifyKey, cbNotify->Checked());
+    }
+    if (!cbAppWindow->Checked() || file.Has(kAppWindowKey)) {
+        file.Write(kAppWindowKey, cbAppWindow->Checked());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "app/Messages.h"
 #include "app/RunningCopy.h"
+#include "app/WindowPage.h"
 #include "app/SubFolders.h"
 #include "net/Base64.h"
 #include "platform/Charset.h"
@@ -26,7 +27,7 @@ TfrmMain::TfrmMain(const MainFormOptions& options)
     winePrefix_ = options.WinePrefix;
     searchRoots_ = options.SearchRoots;
     CreateControls();
-    CreateWindowExtras();
+    CreateWindowExtras(options);
     CreateGamePrefixControls();
     // A failure ends the start-up at that step; the window still opens and the handler reports it.
     try {
@@ -144,18 +145,19 @@ const BuildFingerprint& TfrmMain::Fingerprint() {
     return *fingerprint_;
 }
 
-int ReportRunningCopy(const std::filesystem::path& lockFile) {
+int ReportRunningCopy(const std::filesystem::path& lockFile, bool appWindow) {
     std::cout << "ZVR MCM2 recorder is already loaded, use that one!" << std::endl;
-    if (std::getenv("ZVR_NO_BROWSER") != nullptr) {
-        return 0;
-    }
     const std::string address = platform::ReadInstanceAddress(lockFile);
     if (address.rfind("http://127.0.0.1:", 0) != 0) {
         return 0;
     }
     std::cout << address << std::endl;
+    if (std::getenv("ZVR_NO_BROWSER") != nullptr) {
+        return 0;
+    }
     platform::FileSystem files{platform::PathMap(platform::PathMap::DefaultPrefix())};
-    platform::HostShell(files).Open(address);
+    platform::HostShell shell(files);
+    OpenWindowPage(shell, address, appWindow);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/Messages.h"
 #include "net/SiteMessages.h"
+#include "platform/LogOnStart.h"
 #include "recorder/RecorderMessages.h"
 #include "ui/Desktop.h"
 #include "ui/web/PageShell.h"
@@ -19,7 +20,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 } // namespace
 
-void TfrmMain::CreateWindowExtras() {
+void TfrmMain::CreateWindowExtras(const MainFormOptions& options) {
     // The tab title tells how many race reports wait in the outbox.
     UnsentCount = [this] { return static_cast<int>(Recorder.UnsentCount()); };
     // The status line is read back through its up-down and its history, never typed in.
@@ -36,6 +37,25 @@ void TfrmMain::CreateWindowExtras() {
     cbNotify->Hint = "When checked will show a desktop notification when a race is posted or not.";
     cbNotify->ShowHint = true;
     cbNotify->SetChecked(true);
+
+    cbAppWindow = Add<TCheckBox>("cbAppWindow", pnlSetup);
+    cbAppWindow->SetBounds(16, 236, 200, 17);
+    cbAppWindow->Caption = "Open in a window of its own";
+    cbAppWindow->Hint = "When checked the recorder opens in an app window of Edge, Chrome or Chromium where one is "
+                        "installed, else in a tab of your browser. Takes effect at the next start.";
+    cbAppWindow->ShowHint = true;
+    cbAppWindow->SetChecked(true);
+
+    // Not in the settings file: the entry itself says whether it is on, also after it was removed by hand.
+    logOn_ = options.LogOn;
+    cbLogOn = Add<TCheckBox>("cbLogOn", pnlSetup);
+    cbLogOn->SetBounds(16, 212, 200, 17);
+    cbLogOn->Caption = "Start when I log on";
+    cbLogOn->Hint = "When checked the recorder starts hidden when you log on; start it again to see its window.";
+    cbLogOn->ShowHint = true;
+    cbLogOn->SetChecked(logOn_ != nullptr && logOn_->Enabled());
+    cbLogOn->Enabled = logOn_ != nullptr;
+    cbLogOn->OnClick = [this](TObject* sender) { cbLogOnClick(sender); };
 
     // The three filter boxes show only their counts: their hints name them.
     const std::pair<TLabel*, const char*> filters[] = {
@@ -65,6 +85,23 @@ void TfrmMain::ReleaseWindowExtras() {
     if (auto* page = dynamic_cast<PageShell*>(&Shell)) {
         page->OnOpenFailed = nullptr;
     }
+}
+
+void TfrmMain::cbLogOnClick(TObject* /*Sender*/) {
+    if (logOn_ == nullptr) {
+        return;
+    }
+    try {
+        if (cbLogOn->Checked()) {
+            logOn_->Enable();
+        } else {
+            logOn_->Disable();
+        }
+    } catch (const std::exception& failure) {
+        ShowStatus(texts::shell::kLogOnEntryFailed.Reveal() + failure.what());
+    }
+    // The box shows what is there, whether or not the change went through.
+    cbLogOn->SetChecked(logOn_->Enabled());
 }
 
 std::string TfrmMain::TitleState() const {
@@ -105,6 +142,8 @@ void TfrmMain::NoteStatusLine(const std::string& message) {
         GetDesktop().Notify("Race refused", message);
     } else if (message == texts::recorder::kPostFailed.Reveal() || unsent) {
         GetDesktop().Notify("Race not posted", message);
+    } else if (message == texts::recorder::kAutoStop.Reveal()) {
+        GetDesktop().Notify("Recording stopped", message);
     }
 }
 

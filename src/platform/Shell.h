@@ -18,6 +18,9 @@ class Shell {
     // Starts a program (a program path) and returns at once. False when it
     // cannot be started.
     virtual bool Launch(const std::string& programPath, bool showWindow) = 0;
+    // Opens an address as an app window of its own, width x height, where a browser offers one (Edge,
+    // Chrome or Chromium, with --app=). Returns at once; false when no such browser is found or starts.
+    virtual bool OpenAppWindow(const std::string& /*address*/, int /*width*/, int /*height*/) { return false; }
 };
 
 // The host's shell. Children run in a session of their own and may outlive
@@ -39,6 +42,9 @@ class HostShell : public Shell {
 
     bool Open(const std::string& address) override;
     bool Launch(const std::string& programPath, bool showWindow) override;
+    // Linux: the first of microsoft-edge, google-chrome, chromium (and their -stable / -browser names) on
+    // the search path. Windows: msedge.exe, else chrome.exe, where their installers put them.
+    bool OpenAppWindow(const std::string& address, int width, int height) override;
 
   private:
     std::string FindProgram(const std::string& name) const;

@@ -163,6 +163,9 @@ void Desktop::MoveForm(TForm& form, int left, int top) {
 
 void Desktop::Notify(const std::string& title, const std::string& body) {
     Keep(notifications_, PageRequest{nextRequestId_++, title, body});
+    if (SystemNotify) {
+        SystemNotify(title, body);
+    }
 }
 
 bool Desktop::OpenInPage(const std::string& address) {

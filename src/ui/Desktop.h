@@ -103,8 +103,10 @@ class Desktop {
     // Where a form whose frame must stay on the screen may stand.
     TPoint KeptInside(const TForm& form, int left, int top) const;
 
-    // A desktop notification shown by the page (the page asks the user's leave once).
+    // A desktop notification shown by the page (the page asks the user's leave once), and handed to
+    // SystemNotify where the program set it (the system's own notices, seen with no page open).
     void Notify(const std::string& title, const std::string& body);
+    std::function<void(const std::string& title, const std::string& body)> SystemNotify;
     // Asks the connected page to open the address in a new tab; false (nothing done) when no page is
     // connected.
     bool OpenInPage(const std::string& address);

@@ -68,6 +68,7 @@ TfrmMain& MainFormTest::Start() {
         .Shell = shell,
         .Desktop = desktop,
         .Locale = platform::LocaleInfo(),
+        .LogOn = logOn,
     });
     return *form;
 }

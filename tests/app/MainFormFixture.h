@@ -49,6 +49,7 @@ class MainFormTest : public ::testing::Test {
     FakeShell shell;
     platform::EventLoop loop;
     Desktop desktop{loop};
+    platform::LogOnStart* logOn = nullptr; // the log-on entry the window is given; none by default
     std::unique_ptr<TfrmMain> form;
 };
 

@@ -5,7 +5,13 @@
 #include "app/Messages.h"
 #include "recorder/RecorderMessages.h"
 #include "app/SplashForm.h"
+#include "app/WindowPage.h"
 #include "net/Base64.h"
+#include "net/SiteMessages.h"
+#include "platform/FileSystem.h"
+#include "platform/LogOnStart.h"
+#include "platform/PathMap.h"
+#include "platform/SystemNotifier.h"
 #include "records/TimesJournal.h"
 #include "ui/web/PageShell.h"
 #include "ui/web/Snapshot.h"
@@ -14,6 +20,10 @@
 
 #include <fstream>
 #include <unistd.h>
+
+#ifndef _WIN32
+#include "support/SessionBus.h"
+#endif
 
 namespace zvr::test {
 namespace {
@@ -67,6 +77,118 @@ TEST_F(MainFormTest, NotificationsOffIsStoredUnderItsOwnKeyOnly) {
     Stop();
     EXPECT_THAT(ReadSettings(), ::testing::Contains(std::pair<std::string, std::string>{"Notify", "0"}));
     EXPECT_FALSE(Start().cbNotify->Checked());
+}
+
+#ifndef _WIN32
+// The race outcomes and the stop after a tournament race reach the desktop's notification service on the
+// session bus (as the program hands the window's notices to it), whether or not a page is open; the
+// Notify setting governs them as it governs the page's.
+TEST_F(MainFormTest, RaceOutcomesReachTheDesktopsNotificationService) {
+    SessionBus bus;
+    NotificationService service(bus.Address());
+    platform::SystemNotifier notifier(bus.Address());
+    desktop.SystemNotify = [&notifier](const std::string& title, const std::string& body) {
+        notifier.Notify(title, body);
+    };
+    TfrmMain& frm = Start();
+    const std::string refused = texts::site::kReportRefused.Reveal() + "403): not a member";
+    frm.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+    frm.ShowStatus(refused);
+    frm.ShowStatus(texts::recorder::kAutoStop.Reveal());
+    frm.ShowStatus("Recording started");
+    frm.cbNotify->SetChecked(false);
+    frm.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+    EXPECT_EQ(notifier.Flush(), 3);
+    desktop.SystemNotify = nullptr;
+
+    const auto notices = service.Notices();
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[0].summary, "Race posted");
+    EXPECT_EQ(notices[0].body, texts::recorder::kPostSucceeded.Reveal());
+    EXPECT_EQ(notices[1].summary, "Race refused");
+    EXPECT_EQ(notices[1].body, refused);
+    EXPECT_EQ(notices[2].summary, "Recording stopped");
+    EXPECT_EQ(notices[2].body, texts::recorder::kAutoStop.Reveal());
+}
+
+// (On Windows the entry is a value of the user's Run key, tested with the platform's tests.)
+// "Start when I log on" shows whether the entry is there and writes or removes it through the box's click,
+// as the page clicks it; the settings file never holds it. A failed write reaches the status line and
+// leaves the box as the entry is.
+TEST_F(MainFormTest, StartWhenILogOnWritesAndRemovesTheLogOnEntry) {
+    const fs::path autostart = root / "autostart";
+    platform::LogOnStart entry(appDir / "zvrmcm2r", "zvrmcm2r", autostart);
+    logOn = &entry;
+    TfrmMain& frm = Start();
+    ASSERT_TRUE(frm.cbLogOn->Enabled);
+    EXPECT_FALSE(frm.cbLogOn->Checked());
+
+    frm.cbLogOn->UserClick();
+    EXPECT_TRUE(frm.cbLogOn->Checked());
+    EXPECT_TRUE(fs::exists(autostart / "zvrmcm2r.desktop"));
+    Stop();
+    EXPECT_TRUE(Start().cbLogOn->Checked()); // found again at the next start
+    for (const auto& [key, value] : ReadSettings()) {
+        EXPECT_EQ(key.find("LogOn"), std::string::npos) << key;
+    }
+
+    form->cbLogOn->UserClick();
+    EXPECT_FALSE(form->cbLogOn->Checked());
+    EXPECT_FALSE(fs::exists(autostart / "zvrmcm2r.desktop"));
+
+    // A file where the folder should be: the entry cannot be written.
+    fs::remove_all(autostart);
+    WriteText(autostart, "not a folder");
+    form->cbLogOn->UserClick();
+    EXPECT_FALSE(form->cbLogOn->Checked());
+    EXPECT_EQ(form->StatusHistory.back().rfind(Line(texts::shell::kLogOnEntryFailed.Reveal()), 0), 0u)
+        << form->StatusHistory.back();
+}
+
+#endif
+
+// "Open in a window of its own" is on by default and stored only once turned off, as Notify; the program
+// reads it at its start, before the window loads the settings.
+TEST_F(MainFormTest, AppWindowChoiceIsStoredUnderItsOwnKeyOnlyAndReadAtTheStart) {
+    const platform::FileSystem files{platform::PathMap(prefix)};
+    EXPECT_TRUE(Start().cbAppWindow->Checked());
+    Stop();
+    for (const auto& [key, value] : ReadSettings()) {
+        EXPECT_NE(key, "AppWindow");
+    }
+    EXPECT_TRUE(AppWindowWanted(files, appDir.string()));
+    Start().cbAppWindow->SetChecked(false);
+    Stop();
+    EXPECT_THAT(ReadSettings(), ::testing::Contains(std::pair<std::string, std::string>{"AppWindow", "0"}));
+    EXPECT_FALSE(AppWindowWanted(files, appDir.string()));
+    EXPECT_FALSE(Start().cbAppWindow->Checked());
+}
+
+// The page opens in an app window sized to the form, asking the page for the form alone, where one is
+// wanted and offered; in the default browser otherwise.
+TEST(WindowPage, OpensAnAppWindowWhereOneIsWantedAndOfferedElseTheDefaultBrowser) {
+    const std::string address = "http://127.0.0.1:5000/?token=abc";
+    struct Case {
+        bool wanted;
+        bool offered;
+        bool inAppWindow;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        FakeShell shell;
+        shell.offersAppWindow = c.offered;
+        EXPECT_TRUE(OpenWindowPage(shell, address, c.wanted));
+        if (c.inAppWindow) {
+            EXPECT_THAT(shell.appWindows, ::testing::ElementsAre(address + "&app=1 409x323"));
+            EXPECT_TRUE(shell.opened.empty());
+        } else {
+            EXPECT_TRUE(shell.appWindows.empty()) << c.wanted << c.offered;
+            EXPECT_THAT(shell.opened, ::testing::ElementsAre(address));
+        }
+    }
+}
+
+TEST_F(MainFormTest, WithoutALogOnEntryTheBoxIsGreyed) {
+    EXPECT_FALSE(Start().cbLogOn->Enabled);
 }
 
 TEST_F(MainFormTest, WithoutTheGameTheTrackActionsStayOffAndHelpSaysHowTheGameIsFound) {

@@ -18,9 +18,19 @@ class FakeShell : public platform::Shell {
         launched.push_back(programPath);
         return true;
     }
+    // As a machine with (offersAppWindow) or without a browser that offers app windows.
+    bool OpenAppWindow(const std::string& address, int width, int height) override {
+        if (!offersAppWindow) {
+            return false;
+        }
+        appWindows.push_back(address + " " + std::to_string(width) + "x" + std::to_string(height));
+        return true;
+    }
 
     std::vector<std::string> opened;
     std::vector<std::string> launched;
+    bool offersAppWindow = false;
+    std::vector<std::string> appWindows;
 };
 
 } // namespace zvr::test

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/Sockets.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "ui/web/Token.h"
 #include "ui/web/WebServer.h"
@@ -36,6 +38,7 @@ class LabelWindow {
   public:
     WebServer::State State(std::uint64_t after, std::chrono::milliseconds wait) {
         std::unique_lock lock(mutex_);
+        askedOn_.insert(std::this_thread::get_id());
         changed_.wait_for(lock, wait, [&] { return version_ > after; });
         return {version_, json{{"version", version_}, {"label", label_}}.dump()};
     }
@@ -65,6 +68,11 @@ class LabelWindow {
         std::lock_guard lock(mutex_);
         return applied_;
     }
+    // How many threads (one per connection) have asked for the state so far.
+    std::size_t AskedOn() {
+        std::lock_guard lock(mutex_);
+        return askedOn_.size();
+    }
 
   private:
     std::mutex mutex_;
@@ -73,6 +81,7 @@ class LabelWindow {
     std::string label_ = "idle";
     std::thread::id appliedOn_;
     int applied_ = 0;
+    std::set<std::thread::id> askedOn_;
 };
 
 class WebServerTest : public ::testing::Test {
@@ -108,8 +117,12 @@ class WebServerTest : public ::testing::Test {
         server->Start();
         return *server;
     }
-    httplib::Client Api() const { return Client(server->Port()); }
-    httplib::Client Files() const { return Client(server->FilesPort()); }
+    httplib::Client Api() const {
+        return Client(server->Port());
+    }
+    httplib::Client Files() const {
+        return Client(server->FilesPort());
+    }
     static httplib::Client Client(int port) {
         httplib::Client client("127.0.0.1", port);
         client.set_url_encode(false);
@@ -363,59 +376,119 @@ TEST_F(WebServerTest, LocalFilesComeSandboxedFromTheirOwnOrigin) {
     EXPECT_EQ(files.Post("/local/rec.htm", "x", "text/plain")->status, 405);
 }
 
-// Another local process holding many idle connections and many that trickle their request header, without
-// knowing the token, must not keep the page's own state request waiting.
-TEST_F(WebServerTest, IdleAndSlowHeaderConnectionsDoNotStallThePage) {
-    WebServer& web = Start();
-    const std::uint32_t loopback = *platform::ParseDottedAddress("127.0.0.1");
-    auto open = [&] {
-        int error = 0;
-        std::unique_ptr<platform::TcpSocket> socket = platform::TcpSocket::Create(false, error);
-        EXPECT_TRUE(socket) << error;
-        if (socket) {
-            socket->Connect(loopback, static_cast<std::uint16_t>(web.Port()));
-            EXPECT_NE(socket->Wait(platform::Writable, 5000) & platform::Writable, 0u);
-        }
-        return socket;
-    };
-    std::vector<std::unique_ptr<platform::TcpSocket>> idle;
-    for (int i = 0; i < 64; ++i) {
-        idle.push_back(open());
-    }
-    std::vector<std::unique_ptr<platform::TcpSocket>> slow;
-    for (int i = 0; i < 32; ++i) {
-        slow.push_back(open());
-    }
-    // One byte on every slow connection each 200 ms: a header that never ends, but never falls silent.
-    const std::string header = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(web.Port()) +
-                               "\r\nX-Pad: " + std::string(4000, 'p');
-    std::atomic<bool> done{false};
-    std::thread trickle([&] {
-        for (std::size_t at = 0; at < header.size() && !done; ++at) {
-            for (auto& socket : slow) {
-                if (socket) {
-                    socket->Send(&header[at], 1);
-                }
+// Connections another local process opens to the page's port and never finishes a request on.
+class HeldConnections {
+  public:
+    HeldConnections(int port, int count, const std::string& start) {
+        const std::uint32_t loopback = *platform::ParseDottedAddress("127.0.0.1");
+        for (int i = 0; i < count; ++i) {
+            int error = 0;
+            std::unique_ptr<platform::TcpSocket> socket = platform::TcpSocket::Create(false, error);
+            EXPECT_TRUE(socket) << error;
+            if (!socket) {
+                continue;
             }
-            std::this_thread::sleep_for(200ms);
+            socket->Connect(loopback, static_cast<std::uint16_t>(port));
+            EXPECT_NE(socket->Wait(platform::Writable, 20000) & platform::Writable, 0u);
+            if (!start.empty()) {
+                socket->Send(start.data(), start.size());
+            }
+            sockets_.push_back(std::move(socket));
         }
-    });
-    std::this_thread::sleep_for(300ms); // every connection accepted and waiting
+    }
+    // How many the server has closed (shut down or refused) by now: their end (or a reset) has arrived.
+    // What came before it (a refusal of the unfinished request as the server stops) is read past.
+    int Closed() const {
+        int closed = 0;
+        for (const auto& socket : sockets_) {
+            char buffer[512];
+            platform::SocketResult got;
+            do {
+                got = socket->Receive(buffer, sizeof buffer);
+            } while (got.count > 0);
+            if (got.count == 0 || got.error != platform::wsa::WouldBlock) {
+                ++closed;
+            }
+        }
+        return closed;
+    }
+    int Count() const { return static_cast<int>(sockets_.size()); }
 
+  private:
+    std::vector<std::unique_ptr<platform::TcpSocket>> sockets_;
+};
+
+std::string UnfinishedRequest(int port) {
+    return "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nX-Pad: " + std::string(100, 'p');
+}
+
+// 300 connections that trickle a request header which never ends neither keep the page's own state
+// request waiting nor keep the server from stopping. The time-outs are set far beyond the test's life, so
+// only the cap and the stop themselves can free the page and end the server.
+TEST_F(WebServerTest, SlowConnectionsNeitherStallThePageNorHoldTheStop) {
+    WebServer::Options options;
+    options.keepAlive = 10min;
+    options.readTimeout = 10min;
+    options.longPoll = 10min;
+    WebServer& web = Start(options);
+    HeldConnections slow(web.Port(), 300, UnfinishedRequest(web.Port()));
+    ASSERT_EQ(slow.Count(), 300);
+    // Every one accepted: the server holds as many as it allows and has let the oldest go.
+    ASSERT_TRUE(test::WaitFor([&] {
+        return web.OpenConnections() == options.connections &&
+               slow.Closed() == 300 - static_cast<int>(options.connections);
+    })) << web.OpenConnections()
+        << " open, " << slow.Closed() << " closed";
+
+    // A long poll of the page, waiting inside its request the whole time.
+    auto poll =
+        std::async(std::launch::async, [this] { return Api().Get(WithToken("/api/state?since=1").c_str()); });
     for (int i = 0; i < 3; ++i) {
-        httplib::Client api = Api();
-        api.set_connection_timeout(1, 0);
-        api.set_read_timeout(1, 0);
-        const auto started = std::chrono::steady_clock::now();
-        auto state = api.Get(WithToken("/api/state").c_str());
-        const auto took = std::chrono::steady_clock::now() - started;
+        auto state = Api().Get(WithToken("/api/state").c_str());
         ASSERT_TRUE(state) << "request " << i << ": " << httplib::to_string(state.error());
         EXPECT_EQ(state->status, 200);
         EXPECT_EQ(json::parse(state->body)["label"], "idle");
-        EXPECT_LT(took, 1s) << "request " << i;
     }
-    done = true;
-    trickle.join();
+    // The page's connections each took the place of one slow connection, and no more.
+    EXPECT_LE(slow.Closed(), 300 - static_cast<int>(options.connections) + 4);
+
+    auto stopped = std::async(std::launch::async, [&web] { web.Stop(); });
+    ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready) << "the stop waited on the connections";
+    ASSERT_EQ(poll.wait_for(60s), std::future_status::ready);
+    EXPECT_TRUE(test::WaitFor([&] { return slow.Closed() == 300; })) << slow.Closed();
+}
+
+// When every connection the server allows is inside a request (long polls), one more is refused at once
+// rather than queued; the ones inside are kept, and a place frees up when one of them ends.
+TEST_F(WebServerTest, ConnectionBeyondTheCapIsRefusedWhenEveryOneIsInsideARequest) {
+    WebServer::Options options;
+    options.connections = 3;
+    options.longPoll = 10min;
+    options.readTimeout = 10min;
+    WebServer& web = Start(options);
+    std::vector<std::future<httplib::Result>> polls;
+    for (int i = 0; i < 3; ++i) {
+        polls.push_back(std::async(std::launch::async,
+                                   [this] { return Api().Get(WithToken("/api/state?since=1").c_str()); }));
+    }
+    // Inside their requests once the window has been asked for the state on each.
+    ASSERT_TRUE(test::WaitFor([&] { return window.AskedOn() == 3; }));
+    HeldConnections refused(web.Port(), 1, UnfinishedRequest(web.Port()));
+    ASSERT_TRUE(test::WaitFor([&] { return refused.Closed() == 1; }));
+    EXPECT_EQ(web.OpenConnections(), 3u);
+
+    // A change answers the polls; their places are then free again.
+    window.Apply({{"kind", "click"}, {"target", "btnGo"}}, [](const json&) {});
+    for (auto& poll : polls) {
+        auto answer = poll.get();
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(json::parse(answer->body)["label"], "clicked btnGo");
+    }
+    ASSERT_TRUE(test::WaitFor([&] { return web.OpenConnections() == 0; }));
+    auto state = Api().Get(WithToken("/api/state").c_str());
+    ASSERT_TRUE(state) << httplib::to_string(state.error());
+    EXPECT_EQ(state->status, 200);
 }
 
 } // namespace

@@ -142,6 +142,19 @@ bool HostShell::Open(const std::string& address) {
     return SpawnDetached({opener, AnsiToUtf8(address)}, {}, {});
 }
 
+bool HostShell::OpenAppWindow(const std::string& address, int width, int height) {
+    for (const char* name : {"microsoft-edge", "microsoft-edge-stable", "google-chrome", "google-chrome-stable",
+                             "chromium", "chromium-browser"}) {
+        const std::string browser = FindProgram(name);
+        if (!browser.empty()) {
+            return SpawnDetached({browser, "--app=" + AnsiToUtf8(address),
+                                  "--window-size=" + std::to_string(width) + "," + std::to_string(height)},
+                                 {}, {});
+        }
+    }
+    return false;
+}
+
 bool HostShell::Launch(const std::string& programPath, bool /*showWindow*/) {
     fs::path program = files_.HostPath(programPath);
     struct stat st {};

@@ -415,6 +415,8 @@ json BuildSnapshot(Desktop& desktop, const ListItemsSource& source) {
     return {{"title", Utf8(desktop.Title)},
             {"titleState", desktop.TitleState ? desktop.TitleState() : std::string()},
             {"closed", desktop.Closed},
+            // Shown alone in an app window (the page's "app" mode).
+            {"mainForm", desktop.MainForm != nullptr ? Utf8(desktop.MainForm->Name) : std::string()},
             {"notifications", PageRequests(desktop.Notifications(), true)},
             {"opens", PageRequests(desktop.Opens(), false)},
             {"screen",

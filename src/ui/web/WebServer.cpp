@@ -18,7 +18,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Sockets.h"
 #include "ui/Desktop.h"
-#include "ui/web/ConnectionThreads.h"
+#include "ui/web/AcceptLoop.h"
 #include "ui/web/Events.h"
 #include "ui/web/LocalFiles.h"
 #include "ui/web/PageAssets.h"
@@ -32,22 +32,23 @@ namespace {
 using HandlerResponse = httplib::Server::HandlerResponse;
 
 constexpr const char* kHost = "127.0.0.1";
-// Every connection gets a thread of its own up to these bounds (long polls
-// hold one each, and a browser keeps several open), so connections that
-// another local process leaves idle or trickles its header through do not
-// keep the page's requests waiting: an idle one ends after the keep-alive
-// time, a silent one after the read time-out.
-constexpr std::size_t kApiConnections = 256;
+// Connections open at once on the local-file port (see AcceptLoop): only frames of the page use it.
 constexpr std::size_t kFileConnections = 64;
-constexpr time_t kKeepAliveSeconds = 2;
-constexpr std::chrono::seconds kReadTimeout{2};
-// How often a waiting long poll looks whether the server is stopping.
+// How often a waiting long poll or event looks whether the server is stopping.
 constexpr std::chrono::milliseconds kPollSlice{200};
 
-// The library's server, with its listening socket reachable for what the library has no setting for.
+// The library's server, bound by the library and served by our own accept loop.
 class ListeningServer : public httplib::Server {
   public:
-    int ListenSocket() const { return svr_sock_; }
+    int ListenSocket() const { return static_cast<int>(svr_sock_); }
+    // Hands the listening socket over to its new owner; the library forgets it.
+    int TakeListenSocket() { return static_cast<int>(svr_sock_.exchange(INVALID_SOCKET)); }
+    // Reads one request from the stream and answers it; whether the connection may carry another.
+    bool ServeOne(httplib::Stream& stream, bool closeAfter, const std::function<void()>& inside) {
+        bool closed = false;
+        const bool ok = process_request(stream, closeAfter, closed, [&](httplib::Request&) { inside(); });
+        return ok && !closed && !closeAfter;
+    }
 };
 
 bool SameText(std::string_view a, std::string_view b) {
@@ -109,8 +110,8 @@ struct WebServer::Impl {
 
     ListeningServer api;
     ListeningServer fileServer;
-    std::thread apiThread;
-    std::thread fileThread;
+    std::unique_ptr<AcceptLoop> apiLoop;
+    std::unique_ptr<AcceptLoop> fileLoop;
     int port = 0;
     int filesPort = 0;
     std::atomic<bool> stopping{false};
@@ -124,9 +125,6 @@ bool WebServer::Impl::TokenGiven(const httplib::Request& request) const {
 }
 
 void WebServer::Impl::SetUpApi() {
-    api.new_task_queue = [] { return new ConnectionThreads(kApiConnections); };
-    api.set_keep_alive_timeout(kKeepAliveSeconds);
-    api.set_read_timeout(kReadTimeout);
     api.set_payload_max_length(1 << 20);
     // No Access-Control-* header anywhere: other origins can neither read
     // the answers nor pass a preflight.
@@ -269,12 +267,19 @@ void WebServer::Impl::ServeEvent(const httplib::Request& request, httplib::Respo
         pending->Answer({{"ok", false}, {"error", "the event got no answer"}});
     });
 
+    // Waits in slices so that a stopping server (whose GUI thread may be the one stopping it) never
+    // waits out the whole time.
     std::unique_lock lock(pending->mutex);
-    if (!pending->changed.wait_for(lock, options.eventTimeout, [&] { return pending->taken; })) {
-        pending->cancelled = true;
-        response.status = 503;
-        response.set_content(nlohmann::json{{"ok", false}, {"error", "busy"}}.dump(), "application/json");
-        return;
+    const auto giveUp = std::chrono::steady_clock::now() + options.eventTimeout;
+    while (!pending->changed.wait_for(lock, kPollSlice, [&] { return pending->taken; })) {
+        if (stopping || std::chrono::steady_clock::now() >= giveUp) {
+            pending->cancelled = true;
+            response.status = 503;
+            response.set_content(
+                nlohmann::json{{"ok", false}, {"error", stopping ? "stopping" : "busy"}}.dump(),
+                "application/json");
+            return;
+        }
     }
     // A handler may run long (it processes messages meanwhile); only a
     // stopping server stops the wait.
@@ -292,9 +297,6 @@ void WebServer::Impl::ServeEvent(const httplib::Request& request, httplib::Respo
 }
 
 void WebServer::Impl::SetUpFiles() {
-    fileServer.new_task_queue = [] { return new ConnectionThreads(kFileConnections); };
-    fileServer.set_keep_alive_timeout(kKeepAliveSeconds);
-    fileServer.set_read_timeout(kReadTimeout);
     fileServer.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         if (!HostAllowed(request, filesPort)) {
             Refuse(response, 403, "Forbidden: unknown host");
@@ -392,21 +394,22 @@ void WebServer::Start() {
     s.filesPort = bind(s.fileServer, s.options.filesPort);
     s.SetUpApi();
     s.SetUpFiles();
-    s.apiThread = std::thread([&s] { s.api.listen_after_bind(); });
-    s.fileThread = std::thread([&s] { s.fileServer.listen_after_bind(); });
+    auto serve = [](ListeningServer& server) {
+        return [&server](httplib::Stream& stream, bool closeAfter, const std::function<void()>& inside) {
+            return server.ServeOne(stream, closeAfter, inside);
+        };
+    };
+    AcceptLoop::Limits apiLimits{s.options.connections, s.options.keepAlive, s.options.readTimeout};
+    AcceptLoop::Limits fileLimits{kFileConnections, s.options.keepAlive, s.options.readTimeout};
+    s.apiLoop = std::make_unique<AcceptLoop>(s.api.TakeListenSocket(), apiLimits, serve(s.api));
+    s.fileLoop =
+        std::make_unique<AcceptLoop>(s.fileServer.TakeListenSocket(), fileLimits, serve(s.fileServer));
+    s.apiLoop->Start();
+    s.fileLoop->Start();
     s.started = true;
     if (s.desktop != nullptr) {
         s.desktop->LocalRoot = s.options.appDir.string();
         s.desktop->LocalBase = FilesOrigin() + "/local/";
-    }
-    // stop() only reaches a server whose accept loop has begun.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!s.api.is_running() || !s.fileServer.is_running()) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            Stop();
-            throw std::runtime_error("The window server did not start");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -414,10 +417,12 @@ void WebServer::Stop() {
     Impl& s = *impl_;
     if (!s.started || s.stopping.exchange(true))
         return;
-    s.api.stop();
-    s.fileServer.stop();
-    s.apiThread.join();
-    s.fileThread.join();
+    s.apiLoop->Stop();
+    s.fileLoop->Stop();
+}
+
+std::size_t WebServer::OpenConnections() const {
+    return impl_->apiLoop ? impl_->apiLoop->OpenConnections() : 0;
 }
 
 std::string WebServer::Address() const {

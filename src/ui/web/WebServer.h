@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -62,6 +63,14 @@ class WebServer {
         std::chrono::milliseconds longPoll{25000};
         // How long an event may wait for the GUI thread to take it (then 503).
         std::chrono::milliseconds eventTimeout{10000};
+        // How long a connection may stay idle between requests, and how long one request may take to
+        // arrive whole, however it trickles in.
+        std::chrono::milliseconds keepAlive{2000};
+        std::chrono::milliseconds readTimeout{2000};
+        // Connections open at once on the page's port: long polls hold one each, a browser keeps several
+        // per page, and a few pages may be open. Beyond them the oldest connection that is not inside a
+        // request makes room, or the new one is refused when every one is.
+        std::size_t connections = 128;
     };
 
     WebServer(platform::EventLoop& loop, Window window, Options options);
@@ -77,7 +86,11 @@ class WebServer {
     // Binds both listeners and starts serving; throws std::runtime_error
     // when a port cannot be bound.
     void Start();
+    // Ends serving within a fraction of a second whatever the open connections do: waiting long polls
+    // and events are answered or dropped, every connection is shut down.
     void Stop();
+    // Connections open on the page's port now (beyond the cap the oldest waiting ones are let go).
+    std::size_t OpenConnections() const;
 
     // "http://127.0.0.1:<port>/?token=<token>": the page, ready to open.
     std::string Address() const;

@@ -18,7 +18,9 @@
 //   message-box.js      message boxes
 //   keyboard.js         keys and focus
 //   desktop.js          the screen, notifications, new tabs, the closed notice
+//   app-window.js       the main form alone, in an app window of its own
 
+import { isAppWindow, placeAppWindow } from './app-window.js';
 import { afterRender, installNotificationLeave, installScreenReport } from './desktop.js';
 import { installHistoryClosing } from './control-edit.js';
 import { create, placeChild, removeFrom } from './draw.js';
@@ -63,6 +65,7 @@ function render(snap) {
     elements.push(popupLayer(), boxLayer(), extrasLayer());
     elements.forEach((el, i) => placeChild(desktopEl, el, i));
     removeFrom(desktopEl, elements.length);
+    placeAppWindow(desktopEl, forms, snap.mainForm);
 
     for (const [key, node] of nodes) {
         if (!seen.has(key)) {
@@ -80,6 +83,7 @@ function render(snap) {
 
 page.token = new URLSearchParams(location.search).get('token') || '';
 page.render = render;
+document.body.classList.toggle('app-window', isAppWindow());
 
 // The order matters where two listeners share an event: a press that only
 // closes the popup is swallowed before anything else sees it.

@@ -2,6 +2,7 @@
 // and the program's word reaches the member while the page is not looked at
 // (tab title, notifications, new tabs, the closed notice).
 
+import { isAppWindow } from './app-window.js';
 import { closeHistory, fillHistory, historyOpen } from './control-edit.js';
 import { create } from './draw.js';
 import { extrasLayer } from './layers.js';
@@ -13,7 +14,8 @@ import { send, showConnection } from './transport.js';
 let reportedScreen = null;
 
 function reportScreen() {
-    if (!page.snapshot || page.programClosed) {
+    // An app window shows no screen: its size is the form's, not one to keep the forms inside.
+    if (!page.snapshot || page.programClosed || isAppWindow()) {
         return;
     }
     const width = window.innerWidth;

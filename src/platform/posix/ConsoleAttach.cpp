@@ -1,0 +1,7 @@
+#include "platform/ConsoleAttach.h"
+
+namespace zvr::platform {
+
+void UseParentConsole() {}
+
+} // namespace zvr::platform
