@@ -155,12 +155,15 @@ void TfrmMain::ShowPrefixChoice() {
     }
     lbGamePrefixes->SetItemIndex(-1);
     // The settings wait for the choice (they belong to the game's profiles), so their controls do too.
-    for (TControl* control : {static_cast<TControl*>(GroupBox1), static_cast<TControl*>(cbStartRecorder),
-                              static_cast<TControl*>(cbShowPostDlg), static_cast<TControl*>(cbNotify)}) {
+    for (TControl* control : SetupSettingsControls()) {
         control->Visible = false;
     }
     gbGamePrefixes->Visible = true;
     ShowPanel(Panel::Setup);
+}
+
+std::vector<TControl*> TfrmMain::SetupSettingsControls() const {
+    return {GroupBox1, cbStartRecorder, cbShowPostDlg, cbNotify, cbLogOn, cbAppWindow};
 }
 
 void TfrmMain::btnUseGamePrefixClick(TObject*) {
@@ -206,8 +209,7 @@ void TfrmMain::LeaveNoGameState() {
     sbSetup->Enabled = true;
     sbRecorder->Enabled = true;
     gbGamePrefixes->Visible = false;
-    for (TControl* control : {static_cast<TControl*>(GroupBox1), static_cast<TControl*>(cbStartRecorder),
-                              static_cast<TControl*>(cbShowPostDlg), static_cast<TControl*>(cbNotify)}) {
+    for (TControl* control : SetupSettingsControls()) {
         control->Visible = true;
     }
     edGamePrefix->Visible = false;

@@ -364,6 +364,8 @@ class TfrmMain : public TForm {
     void ShowPrefixChoice();
     void LeaveNoGameState();
     void CreateGamePrefixControls();
+    // The Setup panel's settings, hidden while the list of prefixes takes their place.
+    std::vector<TControl*> SetupSettingsControls() const;
     std::filesystem::path winePrefix_;
     platform::PrefixSearchRoots searchRoots_;
     platform::LogOnStart* logOn_ = nullptr;
