@@ -7,7 +7,8 @@
 #   scripts/install-deps.sh [--windows]
 #
 # With --windows it then also brings what the Windows build and its tests
-# need: the MinGW-w64 cross compiler, Wine, NSIS, zlib and GoogleTest's
+# need: the MinGW-w64 cross compiler, Wine, NSIS, Xvfb, ImageMagick (the
+# picture of the tray menu), zlib and GoogleTest's
 # sources for the cross build, and cpp-httplib's single header, which
 # Debian ships only in its source package (unpacked into build-deps/). A
 # failure there is reported and leaves the Linux side as it is: the test
@@ -43,7 +44,8 @@ if [ -f package-lock.json ] && [ ! -d node_modules/eslint ]; then
 fi
 
 install_windows() {
-    local cross=(g++-mingw-w64-x86-64-posix wine wine64 nsis libz-mingw-w64-dev googletest dpkg-dev xvfb xauth)
+    local cross=(g++-mingw-w64-x86-64-posix wine wine64 nsis libz-mingw-w64-dev googletest dpkg-dev xvfb xauth
+                 imagemagick)
     local need=()
     for p in "${cross[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")

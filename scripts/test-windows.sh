@@ -89,6 +89,27 @@ if command -v xvfb-run >/dev/null 2>&1; then
     fi
 fi
 
+# The tray icon's menu opened by a right click on a Wine virtual desktop with its taskbar, kept as a picture
+# in the test artifacts (ImageMagick turns the test's BMP into a PNG). explorer ends with 0 whatever the
+# program did: the test's own summary and the picture say how it went.
+if command -v xvfb-run >/dev/null 2>&1 && command -v convert >/dev/null 2>&1; then
+    echo "== The tray icon's menu on a Wine virtual desktop"
+    mkdir -p e2e/artifacts
+    rm -f e2e/artifacts/tray-menu-wine.png
+    (cd build-win64/tests && ZVR_TRAY_MENU_PICTURE="$wine_home/tray-menu.bmp" \
+        xvfb-run -a -s "-screen 0 1024x768x24" wine explorer /desktop=zvr,1024x768 ./test_platform.exe \
+        --gtest_brief=1 --gtest_filter='TrayIcon.RightClickOpensTheMenuWithItsEntries') \
+        >"$wine_home/tray-menu.log" 2>&1 || true
+    if grep -qE '^\[  PASSED  \] 1 test' "$wine_home/tray-menu.log" && [ -s "$wine_home/tray-menu.bmp" ] &&
+        convert "$wine_home/tray-menu.bmp" e2e/artifacts/tray-menu-wine.png; then
+        echo "the menu's picture: e2e/artifacts/tray-menu-wine.png"
+    else
+        failed=$((failed + 1))
+        echo "the tray icon's menu on a virtual desktop FAILED:"
+        cat "$wine_home/tray-menu.log"
+    fi
+fi
+
 echo "== INI file of the Windows build read by the Linux build"
 build/tests/test_platform --gtest_filter='IniExchange.*' --gtest_brief=1
 [ -f "$ZVR_INI_EXCHANGE" ] || { echo "the Windows build wrote no INI file"; exit 1; }

@@ -1,5 +1,6 @@
 #include "platform/TrayIcon.h"
 
+#include "platform/win32/ProgramIcons.h"
 #include "platform/win32/WinText.h"
 
 #include <shellapi.h>
@@ -62,11 +63,19 @@ struct TrayIcon::Impl {
 
     HICON Icon() {
         std::lock_guard lock(mutex);
-        // The program's own icon (resource 1) where the build has one; the state in the system's own.
+        // The program's own icons (src/zvrmcm2r.rc), in the notification area's small size; a program built
+        // without them shows the state in the system's stock icons.
+        const int id = recording     ? ZVR_ICON_RECORDING
+                       : reportsWait ? ZVR_ICON_REPORTS_WAIT
+                                     : ZVR_ICON_PROGRAM;
+        const int size = GetSystemMetrics(SM_CXSMICON);
+        HANDLE own =
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_SHARED);
+        if (own != nullptr) {
+            return static_cast<HICON>(own);
+        }
         LPCSTR stock = recording ? IDI_INFORMATION : reportsWait ? IDI_WARNING : IDI_APPLICATION;
-        HICON own =
-            recording || reportsWait ? nullptr : LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-        return own != nullptr ? own : LoadIconA(nullptr, stock);
+        return LoadIconA(nullptr, stock);
     }
 
     void Add() {
@@ -231,6 +240,11 @@ TrayIcon::TrayIcon(std::function<void(Command)> command) : impl_(std::make_uniqu
 }
 
 TrayIcon::~TrayIcon() {
+    if (impl_->window != nullptr) {
+        // The program may end while the menu is open (log-off, SIGTERM): the menu's own loop would keep the
+        // icon's thread from ever seeing the quit below.
+        SendMessageW(impl_->window, WM_CANCELMODE, 0, 0);
+    }
     PostThreadMessageW(impl_->threadId, WM_QUIT, 0, 0);
     impl_->thread.join();
 }
