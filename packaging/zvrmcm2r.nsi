@@ -4,6 +4,10 @@
 ; A 64-bit installer for the 64-bit program (and for Wine without its 32-bit half).
 Target amd64-unicode
 !include "MUI2.nsh"
+; The program's own icon (made by scripts/make-icons.sh) on the installer and the uninstaller; makensis reads
+; it beside this script.
+!define MUI_ICON "zvrmcm2r.ico"
+!define MUI_UNICON "zvrmcm2r.ico"
 
 Name "ZVR MCM2 Recorder ${VERSION}"
 OutFile "${OUTFILE}"

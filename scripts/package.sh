@@ -32,6 +32,9 @@ install -D -m 755 -s build/src/zvrmcm2r "$deb/usr/bin/zvrmcm2r"
 install -D -m 644 packaging/zvrmcm2r.desktop "$deb/usr/share/applications/zvrmcm2r.desktop"
 install -D -m 644 packaging/zvrmcm2r.svg "$deb/usr/share/icons/hicolor/scalable/apps/zvrmcm2r.svg"
 install -D -m 644 README.md "$deb/usr/share/doc/zvrmcm2r/README.md"
+# The copyright file in Debian's machine-readable format (the program states no free licence: all rights
+# reserved; packaging/copyright also names the library compiled in).
+install -D -m 644 packaging/copyright "$deb/usr/share/doc/zvrmcm2r/copyright"
 # The shared libraries the program links, as Debian's packages that hold them.
 mkdir -p "$stage/shlibs/debian"
 printf 'Source: zvrmcm2r\n\nPackage: zvrmcm2r\nArchitecture: amd64\n' >"$stage/shlibs/debian/control"
@@ -55,4 +58,10 @@ Description: Race recorder for Motocross Madness 2 under Wine
  Settings, log and record pages go to \$XDG_DATA_HOME/zvrmcm2r.
 CONTROL
 dpkg-deb --root-owner-group -Zxz --build "$deb" "$out/zvrmcm2r_${version}_amd64.deb" >/dev/null
+# What a member's system looks for in every package: the program, its desktop entry and icon, the copyright.
+contents=$(dpkg-deb -c "$out/zvrmcm2r_${version}_amd64.deb")
+for wanted in usr/bin/zvrmcm2r usr/share/applications/zvrmcm2r.desktop \
+    usr/share/icons/hicolor/scalable/apps/zvrmcm2r.svg usr/share/doc/zvrmcm2r/copyright; do
+    grep -q " \./$wanted\$" <<<"$contents" || { echo "the .deb lacks /$wanted" >&2; exit 1; }
+done
 ls -l "$out"
