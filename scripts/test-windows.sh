@@ -97,7 +97,7 @@ if command -v xvfb-run >/dev/null 2>&1 && command -v convert >/dev/null 2>&1; th
     mkdir -p e2e/artifacts
     rm -f e2e/artifacts/tray-menu-wine.png
     (cd build-win64/tests && ZVR_TRAY_MENU_PICTURE="$wine_home/tray-menu.bmp" \
-        xvfb-run -a -s "-screen 0 1024x768x24" wine explorer /desktop=zvr,1024x768 ./test_platform.exe \
+        timeout 600 xvfb-run -a -s "-screen 0 1024x768x24" wine explorer /desktop=zvr,1024x768 ./test_platform.exe \
         --gtest_brief=1 --gtest_filter='TrayIcon.RightClickOpensTheMenuWithItsEntries') \
         >"$wine_home/tray-menu.log" 2>&1 || true
     if grep -qE '^\[  PASSED  \] 1 test' "$wine_home/tray-menu.log" && [ -s "$wine_home/tray-menu.bmp" ] &&
