@@ -85,6 +85,14 @@ TEST(Registry, MissingOrForeignFilesReadEmpty) {
 
 namespace {
 
+// A 64-bit prefix's registry head, and the game's key in the 32-bit view and in the plain one.
+const std::string kHead = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
+const std::string kGameSection =
+    "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
+    "\"HardDriveRootPath\"=\"C:\\\\Games\\\\MCM2\"\n\n";
+const std::string kPlainSection = "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
+                                  "\"HardDriveRootPath\"=\"C:\\\\Plain\"\n\n";
+
 // Many sections of another program before and after, as in a prefix in use.
 std::string Filler(const std::string& under, int count) {
     std::string text;
@@ -102,34 +110,30 @@ std::string Filler(const std::string& under, int count) {
 // must not matter.
 TEST(Registry, TheKeysSectionIsFoundWhereverItStands) {
     TempDir prefix;
-    const std::string head =
-        "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
-    const std::string game =
-        "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
-        "\"HardDriveRootPath\"=\"C:\\\\Games\\\\MCM2\"\n\n";
-    const std::string plain = "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
-                              "\"HardDriveRootPath\"=\"C:\\\\Plain\"\n\n";
     const struct {
         const char* what;
         std::string text;
         const char* value;
     } cases[] = {
-        {"in Wine's order", head + Filler("Software\\\\Classes", 300) + plain + game + Filler("System", 300),
+        {"in Wine's order",
+         kHead + Filler("Software\\\\Classes", 300) + kPlainSection + kGameSection + Filler("System", 300),
          "C:\\Games\\MCM2"},
         {"added at the end by a tool",
-         head + Filler("Software\\\\Classes", 300) + Filler("System", 300) + game, "C:\\Games\\MCM2"},
-        {"redirected key before the plain one", head + game + Filler("System", 50) + plain,
+         kHead + Filler("Software\\\\Classes", 300) + Filler("System", 300) + kGameSection,
          "C:\\Games\\MCM2"},
-        {"plain key only, last", head + Filler("System", 300) + plain, "C:\\Plain"},
+        {"redirected key before the plain one", kHead + kGameSection + Filler("System", 50) + kPlainSection,
+         "C:\\Games\\MCM2"},
+        {"plain key only, last", kHead + Filler("System", 300) + kPlainSection, "C:\\Plain"},
         {"a first section without the value",
-         head + Filler("A", 3) +
+         kHead + Filler("A", 3) +
              "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\"
              "Motocross Madness 2] 1\n\"Other\"=\"x\"\n\n" +
-             Filler("B", 3) + game,
+             Filler("B", 3) + kGameSection,
          "C:\\Games\\MCM2"},
-        {"no final line break", head + Filler("A", 3) + game.substr(0, game.size() - 2), "C:\\Games\\MCM2"},
-        {"no key", head + Filler("Software\\\\Classes", 300), ""},
-        {"only the head", head, ""},
+        {"no final line break", kHead + Filler("A", 3) + kGameSection.substr(0, kGameSection.size() - 2),
+         "C:\\Games\\MCM2"},
+        {"no key", kHead + Filler("Software\\\\Classes", 300), ""},
+        {"only the head", kHead, ""},
     };
     for (const auto& c : cases) {
         WriteText(prefix.Path() / "system.reg", c.text);
@@ -159,13 +163,6 @@ std::string SortedFiller(const std::string& under, int count) {
 // end, out of that order, is still found, and so is the plain key when the redirected one lacks the value.
 TEST(Registry, ABigRegistryInWinesOrderIsLookedUpWhereverTheKeyIs) {
     TempDir prefix;
-    const std::string head =
-        "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n";
-    const std::string game =
-        "[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
-        "\"HardDriveRootPath\"=\"C:\\\\Games\\\\MCM2\"\n\n";
-    const std::string plain = "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
-                              "\"HardDriveRootPath\"=\"C:\\\\Plain\"\n\n";
     const std::string plainWithout = "[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1\n"
                                      "\"Other\"=\"x\"\n\n";
     const std::string classes = SortedFiller("Software\\\\Classes", 12000);
@@ -176,13 +173,14 @@ TEST(Registry, ABigRegistryInWinesOrderIsLookedUpWhereverTheKeyIs) {
         std::string text;
         const char* value;
     } cases[] = {
-        {"both views, in order", head + classes + plain + wowClasses + game + system, "C:\\Games\\MCM2"},
-        {"the 32-bit view only", head + classes + wowClasses + game + system, "C:\\Games\\MCM2"},
-        {"the plain key only", head + classes + plain + wowClasses + system, "C:\\Plain"},
-        {"the plain key without the value", head + classes + plainWithout + wowClasses + system, ""},
-        {"appended at the end", head + classes + wowClasses + system + game, "C:\\Games\\MCM2"},
-        {"no key", head + classes + wowClasses + system, ""},
-        {"the first section", head + game + system, "C:\\Games\\MCM2"},
+        {"both views, in order", kHead + classes + kPlainSection + wowClasses + kGameSection + system,
+         "C:\\Games\\MCM2"},
+        {"the 32-bit view only", kHead + classes + wowClasses + kGameSection + system, "C:\\Games\\MCM2"},
+        {"the plain key only", kHead + classes + kPlainSection + wowClasses + system, "C:\\Plain"},
+        {"the plain key without the value", kHead + classes + plainWithout + wowClasses + system, ""},
+        {"appended at the end", kHead + classes + wowClasses + system + kGameSection, "C:\\Games\\MCM2"},
+        {"no key", kHead + classes + wowClasses + system, ""},
+        {"the first section", kHead + kGameSection + system, "C:\\Games\\MCM2"},
     };
     for (const auto& c : cases) {
         ASSERT_GT(c.text.size(), 1u << 20) << c.what;
@@ -190,7 +188,8 @@ TEST(Registry, ABigRegistryInWinesOrderIsLookedUpWhereverTheKeyIs) {
         EXPECT_EQ(Registry(prefix.Path()).ReadString(kGameKey, "HardDriveRootPath"), c.value) << c.what;
     }
     // The 64-bit program's view.
-    WriteText(prefix.Path() / "system.reg", head + classes + plain + wowClasses + game + system);
+    WriteText(prefix.Path() / "system.reg",
+              kHead + classes + kPlainSection + wowClasses + kGameSection + system);
     EXPECT_EQ(Registry(prefix.Path(), false).ReadString(kGameKey, "HardDriveRootPath"), "C:\\Plain");
 }
 

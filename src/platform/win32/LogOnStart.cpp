@@ -12,16 +12,6 @@ namespace {
 
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
-}
-
 class RunKey {
   public:
     explicit RunKey(REGSAM access) {
@@ -50,7 +40,7 @@ LogOnStart::LogOnStart(fs::path program, std::string name, fs::path autostartFol
 
 bool LogOnStart::Enabled() const {
     RunKey key(KEY_QUERY_VALUE);
-    return key.Get() != nullptr && RegQueryValueExW(key.Get(), Wide(name_).c_str(), nullptr, nullptr, nullptr,
+    return key.Get() != nullptr && RegQueryValueExW(key.Get(), win32::WideFromUtf8(name_).c_str(), nullptr, nullptr, nullptr,
                                                     nullptr) == ERROR_SUCCESS;
 }
 
@@ -61,10 +51,10 @@ std::string LogOnStart::Command() const {
 
 void LogOnStart::Enable() const {
     RunKey key(KEY_SET_VALUE);
-    const std::wstring command = Wide(Command());
+    const std::wstring command = win32::WideFromUtf8(Command());
     const auto bytes = static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t));
     if (key.Get() == nullptr ||
-        RegSetValueExW(key.Get(), Wide(name_).c_str(), 0, REG_SZ,
+        RegSetValueExW(key.Get(), win32::WideFromUtf8(name_).c_str(), 0, REG_SZ,
                        reinterpret_cast<const BYTE*>(command.c_str()), bytes) != ERROR_SUCCESS) {
         throw std::runtime_error("Cannot write the log-on entry " + name_);
     }
@@ -75,7 +65,7 @@ void LogOnStart::Disable() const {
     if (key.Get() == nullptr) {
         throw std::runtime_error("Cannot remove the log-on entry " + name_);
     }
-    const LONG result = RegDeleteValueW(key.Get(), Wide(name_).c_str());
+    const LONG result = RegDeleteValueW(key.Get(), win32::WideFromUtf8(name_).c_str());
     if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) {
         throw std::runtime_error("Cannot remove the log-on entry " + name_);
     }

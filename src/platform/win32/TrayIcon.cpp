@@ -19,16 +19,6 @@ constexpr UINT kIconId = 1;
 // Asks the icon's thread to bring the icon up to date (sent from any thread).
 constexpr UINT kUpdateMessage = WM_APP + 2;
 
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
-}
-
 template <std::size_t N> void CopyInto(wchar_t (&field)[N], const std::wstring& text) {
     const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
     text.copy(field, n);
@@ -256,7 +246,7 @@ bool TrayIcon::Shown() const {
 void TrayIcon::SetState(const std::string& tip, bool recording, bool reportsWait) {
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->tip = Wide(tip);
+        impl_->tip = win32::WideFromUtf8(tip);
         impl_->recording = recording;
         impl_->reportsWait = reportsWait;
     }
@@ -272,8 +262,8 @@ bool TrayIcon::Balloon(const std::string& title, const std::string& text) {
     {
         std::lock_guard lock(impl_->mutex);
         impl_->balloonWaiting = true;
-        impl_->balloonTitle = Wide(title);
-        impl_->balloonText = Wide(text);
+        impl_->balloonTitle = win32::WideFromUtf8(title);
+        impl_->balloonText = win32::WideFromUtf8(text);
     }
     PostMessageW(impl_->window, kUpdateMessage, 0, 0);
     return true;
