@@ -210,7 +210,7 @@ TEST_F(TrackPanelActionsTest, MovesAndDeletesRefusedByAReadOnlyFolderSayWhy) {
     fs::permissions(backups, readOnly);
     SelectTracks({"Hill_Climb"});
     RightClick(IndexOf("Hill_Climb"));
-    MenuItem("Move Selected")->Click();
+    MenuItem("Move To Backup Folder")->Click();
     fs::permissions(backups, fs::perms::owner_all);
     EXPECT_EQ(1, CountLines("Unable to move track Hill_Climb: permission denied"));
     EXPECT_TRUE(MarkedAsFailure("Unable to move track Hill_Climb: permission denied"));
@@ -221,7 +221,7 @@ TEST_F(TrackPanelActionsTest, MovesAndDeletesRefusedByAReadOnlyFolderSayWhy) {
     SelectTracks({"bak"});
     RightClick(IndexOf("bak"));
     AnswerNextBox(IDYES);
-    MenuItem("Delete Selected")->Click();
+    MenuItem("Delete Track")->Click();
     fs::permissions(backups, fs::perms::owner_all);
     EXPECT_EQ(1, CountLines("Unable to delete track bak: permission denied"));
     EXPECT_TRUE(MarkedAsFailure("Unable to delete track bak: permission denied"));
