@@ -222,8 +222,9 @@ TEST_F(FileSystemTest, FailedMovesAndDeletesSayWhy) {
 // The reason reads after a colon: lower case first, no final stop.
 TEST(ReasonTextTest, ReadsAfterAColon) {
 #ifdef _WIN32
-    EXPECT_EQ(ReasonText(std::error_code(5, std::system_category())),
-              "access is denied"); // ERROR_ACCESS_DENIED
+    // ERROR_ACCESS_DENIED: Windows words it "Access is denied.", Wine "Access denied."
+    const std::string denied = ReasonText(std::error_code(5, std::system_category()));
+    EXPECT_TRUE(denied == "access is denied" || denied == "access denied") << denied;
 #else
     EXPECT_EQ(ReasonText(std::make_error_code(std::errc::permission_denied)), "permission denied");
     EXPECT_EQ(ReasonText(std::make_error_code(std::errc::no_such_file_or_directory)),
