@@ -48,6 +48,16 @@ inline constexpr auto kCommonFound = HeldText{" common tracks were found"};
 // After the busy line.
 inline constexpr auto kTryAgainLater = HeldText{", try again when it has ended"};
 
+// Replies of the site the track manager cannot read; they end the operation as its error line.
+// Followed by the line, quoted.
+inline constexpr auto kMemberLineUnreadable =
+    HeldText{"The server sent a member line without its separators: "};
+// "The server sent " + the text, quoted + what it was to be.
+inline constexpr auto kServerSent = HeldText{"The server sent "};
+inline constexpr auto kNotAMemberNumber = HeldText{" as a member number, which is not an integer"};
+inline constexpr auto kNotACommonTrackNumber = HeldText{" as a common track number, which is not an integer"};
+inline constexpr auto kNotATrackNumber = HeldText{" as a track number, which is not an integer"};
+
 } // namespace zvr::texts::tracks
 
 namespace zvr {
