@@ -178,14 +178,15 @@ class ProgramSide {
     int Rebuild() {
         zvr::TTrackInfoLookup lookup(
             collection_.TrackInfoPage(), collection_.Member().Name, collection_.Member().Password,
-            [this](const std::string& query) { return Send(query); }, [](const std::string&) {});
+            [this](const std::string& query) { return Send(query); },
+            [](const std::string&, zvr::TSeverity) {});
         zvr::TTrackRebuild rebuild(zvr::TTrackRebuildParts{
             collection_.Files(),
             [&lookup](const std::string& file, std::uint32_t crc, std::int32_t& code, char(&name)[101]) {
                 return lookup.GetTrackInfo(file, crc, code, name);
             },
             [this] { return std::make_unique<zvr::TTrackWaitDialog>(desktop_); },
-            [this] { loop_.ProcessMessages(); }, [](const std::string&) {}});
+            [this] { loop_.ProcessMessages(); }, [](const std::string&, zvr::TSeverity) {}});
         return rebuild.Rebuild(collection_.Places(), true);
     }
 
@@ -230,7 +231,7 @@ class ProgramSide {
         loop_,
         http_,
         [] { return zvr::kSiteRequestTimeOut; },
-        [](const std::string&) {},
+        [](const std::string&, zvr::TSeverity) {},
         [] { return std::unique_ptr<zvr::TPostingProgress>(); },
         [] { return zvr::TSitePageFields{}; },
         [](const std::string&) {},

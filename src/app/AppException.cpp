@@ -38,7 +38,7 @@ void TfrmMain::AppException(TObject*, std::exception_ptr failure) {
     while (last > first && IsBlankOrControl(text[last - 1])) {
         --last;
     }
-    ShowStatus(texts::shell::kErrorPrefix.Reveal() + text.substr(first, last - first));
+    ShowStatus(texts::shell::kErrorPrefix.Reveal() + text.substr(first, last - first), TSeverity::Failure);
     // An operation that disabled the controls while it ran must not leave them disabled; its TBusyScope
     // undoes that as well, and this covers a failure reported while a scope is still open.
     SetControlsEnabled(Panel::Tracks, true);

@@ -6,7 +6,7 @@
 namespace zvr {
 
 BuildFingerprint ComputeBuildFingerprint(const platform::FileSystem& fs, const std::string& file,
-                                         const std::function<void(const std::string&)>& showStatus) {
+                                         const TShowStatus& showStatus) {
     BuildFingerprint fingerprint;
     fingerprint.Rfc = Hex8(FileCrc32(fs, file, showStatus));
     fingerprint.Rfs = fs.FileExists(file) ? std::to_string(FileSizeOf(fs, file)) : "0";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/StatusSeverity.h"
 #include <functional>
 #include <string>
 
@@ -19,6 +20,6 @@ struct BuildFingerprint {
 
 // file: a program path. A missing file gives FFFFFFFF (reported through showStatus) and size 0.
 BuildFingerprint ComputeBuildFingerprint(const platform::FileSystem& fs, const std::string& file,
-                                         const std::function<void(const std::string&)>& showStatus);
+                                         const TShowStatus& showStatus);
 
 } // namespace zvr

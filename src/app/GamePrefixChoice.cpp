@@ -109,7 +109,7 @@ bool TfrmMain::LocateGame() {
             UseGamePlace({prefix, *gameDir, DescribePrefix("chosen", prefix, home)}, false);
             return true;
         }
-        ShowStatus(texts::shell::kChosenPrefixLost.Reveal() + saved);
+        ShowStatus(texts::shell::kChosenPrefixLost.Reveal() + saved, TSeverity::Warning);
     }
 
     GamePrefixes = FindGameInPrefixes(searchRoots_);
@@ -139,11 +139,11 @@ void TfrmMain::UseGamePlace(const GamePlace& place, bool chosen) {
     }
     GameDir = place.GameDir;
     GameWhere = place.Where;
-    ShowStatus(texts::shell::kGameFoundIn.Reveal() + GameWhere);
+    ShowStatus(texts::shell::kGameFoundIn.Reveal() + GameWhere, TSeverity::Information);
 }
 
 void TfrmMain::ShowPrefixChoice() {
-    ShowStatus(texts::shell::kGameInSeveralPrefixes.Reveal());
+    ShowStatus(texts::shell::kGameInSeveralPrefixes.Reveal(), TSeverity::Warning);
     noGame_ = true;
     noGameReason_ = kChooseReason;
     KeepNoGameControls();
@@ -169,7 +169,7 @@ std::vector<TControl*> TfrmMain::SetupSettingsControls() const {
 void TfrmMain::btnUseGamePrefixClick(TObject*) {
     const int index = lbGamePrefixes->ItemIndex();
     if (index < 0 || index >= static_cast<int>(GamePrefixes.size())) {
-        ShowStatus(texts::shell::kChoosePrefixFirst.Reveal());
+        ShowStatus(texts::shell::kChoosePrefixFirst.Reveal(), TSeverity::Warning);
         return;
     }
     const GamePlace place = GamePrefixes[static_cast<std::size_t>(index)];
@@ -185,7 +185,7 @@ void TfrmMain::btnGamePrefixClick(TObject*) {
         gameDir = GameDirInPrefix(prefix);
     }
     if (!gameDir) {
-        ShowStatus(texts::shell::kPrefixWithoutGame.Reveal() + edGamePrefix->Text);
+        ShowStatus(texts::shell::kPrefixWithoutGame.Reveal() + edGamePrefix->Text, TSeverity::Warning);
         return;
     }
     LeaveNoGameState();

@@ -190,7 +190,10 @@ class TfrmMain : public TForm {
 
     // --- Status line ---------------------------------------------------------------------------------
     std::string LogFile() const;
-    void ShowStatus(const std::string& message);
+    // Every line says what it means; failures are marked in the history.
+    void ShowStatus(const std::string& message, TSeverity severity);
+    // A desktop notification of a race outcome, unless the member turned them off.
+    void NotifyRace(TRaceNotice notice, const std::string& text);
     void udStatusChangingEx(TObject* Sender, bool& AllowChange, std::int16_t NewValue,
                             TUpDownDirection Direction);
 
@@ -338,8 +341,6 @@ class TfrmMain : public TForm {
   private:
     void CreateWindowExtras(const MainFormOptions& options);
     void ReleaseWindowExtras();
-    // Called by ShowStatus for every line: marks failures and tells the member of race outcomes.
-    void NoteStatusLine(const std::string& message);
     void ShowNoGameState();
     void CreateTimesView();
     void CreateUnsentStrip();

@@ -3,7 +3,7 @@
 #include "net/HeldText.h"
 
 // The application shell's status messages. Their wording is held base64-encoded in the program and revealed
-// where it is shown: ShowStatus(kGameNotFound.Reveal()).
+// where it is shown: ShowStatus(kGameNotFound.Reveal(), TSeverity::Warning).
 namespace zvr::texts::shell {
 
 inline constexpr auto kGameNotFound = HeldText{

@@ -72,7 +72,7 @@ std::string NoGamePage(const std::string& prefix, const std::vector<std::string>
 } // namespace
 
 void TfrmMain::ShowNoGameState() {
-    ShowStatus(texts::shell::kGameNotFound.Reveal());
+    ShowStatus(texts::shell::kGameNotFound.Reveal(), TSeverity::Warning);
     ShowPanel(Panel::Help);
     sbSetup->Enabled = false;
     sbRecorder->Enabled = false;

@@ -19,7 +19,8 @@ TRecordHistoryParts TfrmMain::RecordHistoryParts() {
             }
             return StrToInt(edAutoRemRecCnt->Text);
         },
-        .ShowStatus = [this](const std::string& message) { ShowStatus(message); },
+        .ShowStatus = [this](const std::string& message,
+                             TSeverity severity) { ShowStatus(message, severity); },
         .SetCounter = [this](const std::string& counter) { lblRecCnt->Caption = counter; },
         .Navigate = [this](const std::string& path) { wbRecords->Navigate(path); },
         .ShowBrowser =

@@ -124,10 +124,10 @@ void TfrmMain::LoadSettings() {
     // Only settings read from the file are written back at closing.
     settingsLoaded_ = !damaged;
     if (check.Result == TSettingsFileCheck::Outcome::SetAside) {
-        ShowStatus(texts::shell::kSettingsSetAside.Reveal() + check.KeptAs);
+        ShowStatus(texts::shell::kSettingsSetAside.Reveal() + check.KeptAs, TSeverity::Warning);
     } else {
-        ShowStatus(damaged ? texts::shell::kSettingsDamaged.Reveal()
-                           : texts::shell::kSettingsLoaded.Reveal());
+        ShowStatus(damaged ? texts::shell::kSettingsDamaged.Reveal() : texts::shell::kSettingsLoaded.Reveal(),
+                   damaged ? TSeverity::Warning : TSeverity::Information);
     }
 }
 

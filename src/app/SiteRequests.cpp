@@ -43,7 +43,8 @@ TSiteClientParts TfrmMain::SiteClientParts() {
         .Loop = GetDesktop().Loop(),
         .Http = *HttpMain,
         .TimeOut = [this] { return SiteRequestTimeOut; },
-        .ShowStatus = [this](const std::string& message) { ShowStatus(message); },
+        .ShowStatus = [this](const std::string& message,
+                             TSeverity severity) { ShowStatus(message, severity); },
         .OpenPostingProgress = [this]() -> std::unique_ptr<TPostingProgress> {
             if (!cbShowPostDlg->Checked()) {
                 return nullptr;

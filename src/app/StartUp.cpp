@@ -83,10 +83,10 @@ void TfrmMain::StartWithGame() {
         cbProfiles->Items.Add(folder);
     }
 
-    ShowStatus(texts::shell::kProfilesLoaded.Reveal());
+    ShowStatus(texts::shell::kProfilesLoaded.Reveal(), TSeverity::Information);
     LoadSettings();
     LoadRecordPages();
-    ShowStatus(texts::shell::kRecordsLoaded.Reveal());
+    ShowStatus(texts::shell::kRecordsLoaded.Reveal(), TSeverity::Information);
     // Reports left from an earlier run (a site that was down, a crash during a post) wait in the outbox.
     ShowUnsentReports();
 
@@ -94,9 +94,9 @@ void TfrmMain::StartWithGame() {
 
     const std::string query = StartPageQuery();
     wbMain->Navigate(Site.RecorderHomePage + query);
-    ShowStatus(texts::shell::kLoadingRecorderHome.Reveal());
+    ShowStatus(texts::shell::kLoadingRecorderHome.Reveal(), TSeverity::Information);
     wbHelp->Navigate(Site.HelpPage + query);
-    ShowStatus(texts::shell::kLoadingHelp.Reveal());
+    ShowStatus(texts::shell::kLoadingHelp.Reveal(), TSeverity::Information);
 
     tmOnline->SetEnabled(true);
 }
@@ -120,7 +120,7 @@ void TfrmMain::FormDestroy(TObject*) {
     } catch (...) {
         AppException(this, std::current_exception());
     }
-    ShowStatus(texts::shell::kClosing.Reveal());
+    ShowStatus(texts::shell::kClosing.Reveal(), TSeverity::Information);
     StatusHistory.clear();
 }
 
@@ -140,7 +140,8 @@ const BuildFingerprint& TfrmMain::Fingerprint() {
         if (file.empty()) {
             file = platform::Utf8ToAnsi(platform::SelfExecutablePath().string());
         }
-        fingerprint_ = ComputeBuildFingerprint(Files, file, [this](const std::string& m) { ShowStatus(m); });
+        fingerprint_ = ComputeBuildFingerprint(
+            Files, file, [this](const std::string& m, TSeverity severity) { ShowStatus(m, severity); });
     }
     return *fingerprint_;
 }

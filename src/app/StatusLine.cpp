@@ -19,13 +19,14 @@ std::string TfrmMain::LogFile() const {
     return AppDir + "\\ZVRMCM2R.LOG";
 }
 
-void TfrmMain::ShowStatus(const std::string& message) {
+void TfrmMain::ShowStatus(const std::string& message, TSeverity severity) {
     const std::string line = platform::FormatDateTime(Clock.Now(), Locale) + " - " + message;
     StatusHistory.push_back(line);
     edStatus->Text = line;
     udStatus->SetMax(static_cast<int>(StatusHistory.size()) - 1);
     udStatus->SetPosition(udStatus->Max());
-    NoteStatusLine(message);
+    statusErrors_.resize(StatusHistory.size(), false);
+    statusErrors_.back() = severity == TSeverity::Failure;
 
     // The line is on screen and in the history already; a log that cannot be written (read-only, held by
     // another program) is passed over, since reporting it would meet the same failure.

@@ -23,7 +23,8 @@ TTrackManagerParts TfrmMain::TrackManagerParts() {
                 };
             },
         .Member = [this] { return TTrackMember{.Name = cbProfiles->Text(), .Password = edMemPass->Text}; },
-        .ShowStatus = [this](const std::string& message) { ShowStatus(message); },
+        .ShowStatus = [this](const std::string& message,
+                             TSeverity severity) { ShowStatus(message, severity); },
         .SetControlsEnabled = [this](bool enabled) { SetControlsEnabled(Panel::Tracks, enabled); },
     };
 }

@@ -4,21 +4,11 @@
 #include "app/MainForm.h"
 
 #include "app/Messages.h"
-#include "net/SiteMessages.h"
 #include "platform/LogOnStart.h"
-#include "recorder/RecorderMessages.h"
 #include "ui/Desktop.h"
 #include "ui/web/PageShell.h"
 
 namespace zvr {
-
-namespace {
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-} // namespace
 
 void TfrmMain::CreateWindowExtras(const MainFormOptions& options) {
     // The tab title tells how many race reports wait in the outbox.
@@ -75,7 +65,7 @@ void TfrmMain::CreateWindowExtras(const MainFormOptions& options) {
     GetDesktop().TitleState = [this] { return TitleState(); };
     if (auto* page = dynamic_cast<PageShell*>(&Shell)) {
         page->OnOpenFailed = [this](const std::string& address) {
-            ShowStatus("Could not open " + address + " in a browser.");
+            ShowStatus("Could not open " + address + " in a browser.", TSeverity::Failure);
         };
     }
 }
@@ -98,7 +88,7 @@ void TfrmMain::cbLogOnClick(TObject* /*Sender*/) {
             logOn_->Disable();
         }
     } catch (const std::exception& failure) {
-        ShowStatus(texts::shell::kLogOnEntryFailed.Reveal() + failure.what());
+        ShowStatus(texts::shell::kLogOnEntryFailed.Reveal() + failure.what(), TSeverity::Failure);
     }
     // The box shows what is there, whether or not the change went through.
     cbLogOn->SetChecked(logOn_->Enabled());
@@ -116,34 +106,24 @@ std::string TfrmMain::TitleState() const {
     return state;
 }
 
-void TfrmMain::NoteStatusLine(const std::string& message) {
-    const bool refused = StartsWith(message, texts::site::kReportRefused.Reveal());
-    const bool unsent = refused || StartsWith(message, texts::site::kReportServerError.Reveal()) ||
-                        message == texts::site::kReportEmpty.Reveal() ||
-                        message == texts::site::kReportNoStatusLine.Reveal() ||
-                        message == texts::site::kReportCutOff.Reveal() ||
-                        message == texts::site::kReportNoAnswer.Reveal();
-    // What became of a race that was not accepted, in the member's words, reads as a failure too.
-    const bool kept = message == texts::recorder::kNotSentWillRetry.Reveal() ||
-                      message == texts::recorder::kNotSentTournament.Reveal() ||
-                      message == texts::recorder::kKeptUncertain.Reveal();
-    const bool failed = StartsWith(message, texts::shell::kErrorPrefix.Reveal()) ||
-                        message == texts::recorder::kPostFailed.Reveal() || unsent || kept;
-    statusErrors_.resize(StatusHistory.size(), false);
-    if (!statusErrors_.empty()) {
-        statusErrors_.back() = failed;
-    }
+// The recorder names the outcome; the notice's title follows from it alone.
+void TfrmMain::NotifyRace(TRaceNotice notice, const std::string& text) {
     if (cbNotify == nullptr || !cbNotify->Checked()) {
         return;
     }
-    if (message == texts::recorder::kPostSucceeded.Reveal()) {
-        GetDesktop().Notify("Race posted", message);
-    } else if (refused) {
-        GetDesktop().Notify("Race refused", message);
-    } else if (message == texts::recorder::kPostFailed.Reveal() || unsent) {
-        GetDesktop().Notify("Race not posted", message);
-    } else if (message == texts::recorder::kAutoStop.Reveal()) {
-        GetDesktop().Notify("Recording stopped", message);
+    switch (notice) {
+    case TRaceNotice::Posted:
+        GetDesktop().Notify("Race posted", text);
+        break;
+    case TRaceNotice::Refused:
+        GetDesktop().Notify("Race refused", text);
+        break;
+    case TRaceNotice::NotPosted:
+        GetDesktop().Notify("Race not posted", text);
+        break;
+    case TRaceNotice::RecordingStopped:
+        GetDesktop().Notify("Recording stopped", text);
+        break;
     }
 }
 

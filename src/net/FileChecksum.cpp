@@ -28,9 +28,9 @@ std::string Hex8(std::uint32_t value) {
 }
 
 std::uint32_t FileCrc32(const platform::FileSystem& fs, const std::string& path,
-                        const std::function<void(const std::string&)>& showStatus) {
+                        const TShowStatus& showStatus) {
     if (!fs.FileExists(path)) {
-        showStatus(kFileNotFound.Reveal() + path);
+        showStatus(kFileNotFound.Reveal() + path, TSeverity::Warning);
         return kNoChecksum;
     }
     platform::FileReader file = fs.OpenRead(path);

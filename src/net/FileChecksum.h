@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/StatusSeverity.h"
 #include "platform/Crc32.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ std::string Hex8(std::uint32_t value);
 // one status line ending in the path) or an empty one (silently). A file that
 // exists but cannot be read raises platform::EFileError.
 std::uint32_t FileCrc32(const platform::FileSystem& fs, const std::string& path,
-                        const std::function<void(const std::string&)>& showStatus);
+                        const TShowStatus& showStatus);
 
 // The size taken from the open file. Raises platform::EFileError when it
 // cannot be opened, and for a size beyond what the 32-bit result can hold.

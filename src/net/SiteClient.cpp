@@ -121,7 +121,7 @@ bool TSiteClient::Send(const std::string& query) {
     const std::string folder = platform::GetTempPath();
     const std::string file = folder.empty() ? std::string() : platform::GetTempFileName(files, folder, "ZVR");
     if (file.empty()) {
-        parts_.ShowStatus(texts::site::kNoTempFile.Reveal());
+        parts_.ShowStatus(texts::site::kNoTempFile.Reveal(), TSeverity::Failure);
         return false;
     }
     TempFileGuard temporary(files, file);
@@ -153,7 +153,8 @@ bool TSiteClient::PostWithTries(const std::string& query, int tries) {
     std::unique_ptr<TPostingProgress> progress = parts_.OpenPostingProgress();
     int attempt = 1;
     auto announce = [&] {
-        parts_.ShowStatus(texts::site::kPostingTry.Reveal() + std::to_string(attempt));
+        parts_.ShowStatus(texts::site::kPostingTry.Reveal() + std::to_string(attempt),
+                          TSeverity::Information);
         if (progress) {
             progress->ShowTry(attempt);
         }
@@ -203,7 +204,8 @@ TPostResult TSiteClient::PostReport(const std::string& query, int tries) {
     std::unique_ptr<TPostingProgress> progress = parts_.OpenPostingProgress();
     TPostResult result;
     for (int attempt = 1;; ++attempt) {
-        parts_.ShowStatus(texts::site::kPostingTry.Reveal() + std::to_string(attempt));
+        parts_.ShowStatus(texts::site::kPostingTry.Reveal() + std::to_string(attempt),
+                          TSeverity::Information);
         if (progress) {
             progress->ShowTry(attempt);
         }
@@ -271,20 +273,20 @@ std::string TSiteClient::PageUrl(const std::string& page, bool withTourCode) con
 }
 
 void TSiteClient::ShowMemberInfo(const std::string& page) {
-    parts_.ShowStatus(texts::site::kLoadingMemberPage.Reveal());
+    parts_.ShowStatus(texts::site::kLoadingMemberPage.Reveal(), TSeverity::Information);
     try {
         parts_.Navigate(PageUrl(page, false));
     } catch (...) {
-        parts_.ShowStatus(texts::site::kMemberPageFailed.Reveal());
+        parts_.ShowStatus(texts::site::kMemberPageFailed.Reveal(), TSeverity::Failure);
     }
 }
 
 void TSiteClient::ShowTournamentInfo(const std::string& page) {
-    parts_.ShowStatus(texts::site::kLoadingTournamentPage.Reveal());
+    parts_.ShowStatus(texts::site::kLoadingTournamentPage.Reveal(), TSeverity::Information);
     try {
         parts_.Navigate(PageUrl(page, true));
     } catch (...) {
-        parts_.ShowStatus(texts::site::kTournamentPageFailed.Reveal());
+        parts_.ShowStatus(texts::site::kTournamentPageFailed.Reveal(), TSeverity::Failure);
     }
 }
 
@@ -292,7 +294,7 @@ void TSiteClient::ShowRecordingStopped(const std::string& page) {
     try {
         parts_.Navigate(PageUrl(page, false));
     } catch (...) {
-        parts_.ShowStatus(texts::site::kMemberPageFailed.Reveal());
+        parts_.ShowStatus(texts::site::kMemberPageFailed.Reveal(), TSeverity::Failure);
     }
 }
 

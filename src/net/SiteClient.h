@@ -2,6 +2,7 @@
 
 #include "net/HttpClient.h"
 #include "net/SiteMessages.h"
+#include "net/StatusSeverity.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
@@ -60,7 +61,7 @@ struct TSiteClientParts {
     THttpClient& Http;
     // ms; the bound of one request, read at every request. 0 or less: none.
     std::function<int()> TimeOut;
-    std::function<void(const std::string&)> ShowStatus;
+    TShowStatus ShowStatus;
     // A posting's progress window, or null when the member does not want one.
     std::function<std::unique_ptr<TPostingProgress>()> OpenPostingProgress;
     // Read each time a page is shown.

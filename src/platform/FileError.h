@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace zvr::platform {
 
@@ -11,5 +12,10 @@ class EFileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// Why a file operation failed, in the program's ANSI text and worded to follow a colon in a status line
+// ("Unable to move track Hill_Climb: permission denied"): the system's own message, its first letter in
+// lower case and without a final stop.
+std::string ReasonText(const std::error_code& reason);
 
 } // namespace zvr::platform

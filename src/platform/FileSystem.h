@@ -19,8 +19,9 @@ namespace zvr::platform {
 // Attributes: a file without any write permission bit is read-only. We
 // honour that ourselves, as Windows does, also where the host would let us
 // write anyway (running as root): DeleteFile, WriteFileAtomic and the INI
-// writes refuse a read-only file, and new files are not made in a folder
-// without write bits. "Archive only" makes the file writable by its owner.
+// writes refuse a read-only file, and files are neither made in, moved into
+// or out of, nor deleted from a folder without write bits. "Archive only"
+// makes the file writable by its owner.
 class FileSystem {
   public:
     explicit FileSystem(PathMap paths);
@@ -43,12 +44,18 @@ class FileSystem {
     bool SetReadOnly(const std::string& path) const;
     bool IsReadOnly(const std::string& path) const;
 
-    // False for a missing, read-only or folder path.
+    // False for a missing, read-only or folder path. Where folders have
+    // write bits (POSIX hosts), a folder without them keeps its files, as
+    // new files are not made in it.
     bool DeleteFile(const std::string& path) const;
     // Files or folders; false when the target exists (a change of letter
-    // case only is a rename of the same file and allowed). Across file
-    // systems a file is copied, keeping its last-write time.
+    // case only is a rename of the same file and allowed), or when either
+    // folder has no write bits (as above). Across file systems a file is copied,
+    // keeping its last-write time.
     bool MoveFile(const std::string& from, const std::string& to) const;
+    // The same, saying why in reason when they fail (ReasonText words it).
+    bool DeleteFile(const std::string& path, std::error_code& reason) const;
+    bool MoveFile(const std::string& from, const std::string& to, std::error_code& reason) const;
     // One level; false when it exists or its parent is missing.
     bool CreateDirectory(const std::string& path) const;
 

@@ -102,7 +102,7 @@ std::string TProfileData::GetProfileFile() const {
     const auto profile = sources_.SelectedProfile();
     const std::string path = profile ? ProfilePath(*profile) : std::string();
     if (path.empty() || !fs_.FileExists(path)) {
-        showStatus_(texts::recorder::kProfileFileMissing.Reveal());
+        showStatus_(texts::recorder::kProfileFileMissing.Reveal(), TSeverity::Warning);
         return {};
     }
     return path;
@@ -135,7 +135,7 @@ std::int32_t TProfileData::GetBikeClass() const {
 void TProfileData::ReadProfileGS(std::vector<std::string>& list) const {
     const std::int32_t bikeClass = GetBikeClass();
     if (bikeClass == -1) {
-        showStatus_(texts::recorder::kSetupNoBikeClass.Reveal());
+        showStatus_(texts::recorder::kSetupNoBikeClass.Reveal(), TSeverity::Warning);
         return;
     }
     const std::string path = GetProfileFile();
@@ -143,7 +143,7 @@ void TProfileData::ReadProfileGS(std::vector<std::string>& list) const {
         return;
     const int index = BikeClassIndex(bikeClass);
     if (index < 0) {
-        showStatus_(texts::recorder::kSetupUnknownBikeClass.Reveal());
+        showStatus_(texts::recorder::kSetupUnknownBikeClass.Reveal(), TSeverity::Warning);
         return;
     }
     const auto i = static_cast<std::size_t>(index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/StatusSeverity.h"
 #include "platform/FileError.h"
 #include "platform/Locale.h"
 
@@ -44,7 +45,7 @@ class EProfileUnreadable : public platform::EFileError {
 // class first) and raise platform::EFileError when it cannot be opened.
 class TProfileData {
   public:
-    using StatusFn = std::function<void(const std::string&)>;
+    using StatusFn = TShowStatus;
 
     TProfileData(platform::FileSystem& fs, std::string gameDir, TProfileSources sources,
                  platform::LocaleInfo locale, StatusFn showStatus);

@@ -58,7 +58,7 @@ void TRaceReport::AddCompletion(const TReportCompletion& completion) {
     if (completion.OsVersion)
         Add("OS", *completion.OsVersion);
     else
-        showStatus_(texts::recorder::kOsVersionUnavailable.Reveal());
+        showStatus_(texts::recorder::kOsVersionUnavailable.Reveal(), TSeverity::Warning);
     Add("BMCF", completion.ReadBMCF());
     Add("BMOD", Hex8(completion.BikeResChecksum()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/StatusSeverity.h"
 #include "platform/Locale.h"
 #include "recorder/RecEntry.h"
 #include "recorder/RecFileName.h"
@@ -48,7 +49,7 @@ struct TReportCompletion {
 // stages, as the recorder walks the found files and then completes it.
 class TRaceReport {
   public:
-    using StatusFn = std::function<void(const std::string&)>;
+    using StatusFn = TShowStatus;
 
     TRaceReport(const platform::FileSystem& fs, std::string gameDir, platform::LocaleInfo locale,
                 StatusFn showStatus);

@@ -119,7 +119,7 @@ void TRecorder::Start() {
     AutoStopPending = false;
     parts_.SetTimer(true);
     parts_.SetRecordingControls(true);
-    parts_.ShowStatus(texts::recorder::kRecordingStarted.Reveal());
+    parts_.ShowStatus(texts::recorder::kRecordingStarted.Reveal(), TSeverity::Information);
     lastRound_ = parts_.Clock.Now();
     if (SendDueReports(PostTries)) {
         parts_.ReloadRecords();
@@ -133,7 +133,7 @@ void TRecorder::Stop() {
     parts_.SetTimer(false);
     parts_.ShowStoppedPage();
     parts_.SetRecordingControls(false);
-    parts_.ShowStatus(texts::recorder::kRecordingStopped.Reveal());
+    parts_.ShowStatus(texts::recorder::kRecordingStopped.Reveal(), TSeverity::Information);
 }
 
 // The timer is off for the length of a pass, so passes never overlap and the next one starts a full
@@ -192,7 +192,7 @@ void TRecorder::Pass() {
             // Not the race's fault: it stays where the game wrote it, and the next pass tries again while
             // it is fresh (the game may still be writing the profile). A race that grows old meanwhile goes
             // the way of every stale race.
-            parts_.ShowStatus(unreadable.what());
+            parts_.ShowStatus(unreadable.what(), TSeverity::Warning);
             if (tournament) {
                 AutoStop();
             }
@@ -209,19 +209,19 @@ void TRecorder::Pass() {
         CleanUpRecFiles();
     }
     if (found.size() > 2) {
-        parts_.ShowStatus(texts::recorder::kTooManyFiles.Reveal());
+        parts_.ShowStatus(texts::recorder::kTooManyFiles.Reveal(), TSeverity::Warning);
         CleanUpRecFiles();
     }
 }
 
 void TRecorder::CheckAndProcess(TFoundRecFiles& found) {
-    parts_.ShowStatus(texts::recorder::kFilesFound.Reveal());
+    parts_.ShowStatus(texts::recorder::kFilesFound.Reveal(), TSeverity::Information);
     // The game may still be writing the second file of the race.
     parts_.Clock.Sleep(kSecondLookDelayMs);
     found = HighScores().FindNewRecFiles();
     bool error = false;
     if (found.empty() || found.size() > 2) {
-        parts_.ShowStatus(texts::recorder::kFileCount.Reveal());
+        parts_.ShowStatus(texts::recorder::kFileCount.Reveal(), TSeverity::Warning);
         error = true;
     }
     for (const TFoundRecFile& file : found) {
@@ -231,7 +231,7 @@ void TRecorder::CheckAndProcess(TFoundRecFiles& found) {
             continue;
         }
         if (!written || parts_.Clock.Now() - kFreshnessLimit > *written) {
-            parts_.ShowStatus(texts::recorder::kStaleFile.Reveal());
+            parts_.ShowStatus(texts::recorder::kStaleFile.Reveal(), TSeverity::Warning);
             error = true;
             break;
         }
@@ -251,11 +251,11 @@ void TRecorder::KeepWaiting(const TFoundRecFiles& found) {
             waitedFresh_.emplace(file.FullPath, *written);
         }
     }
-    parts_.ShowStatus(texts::recorder::kWaitingForSite.Reveal());
+    parts_.ShowStatus(texts::recorder::kWaitingForSite.Reveal(), TSeverity::Information);
 }
 
 void TRecorder::AutoStop() {
-    parts_.ShowStatus(texts::recorder::kAutoStop.Reveal());
+    Tell(texts::recorder::kAutoStop.Reveal(), TSeverity::Information, TRaceNotice::RecordingStopped);
     AutoStopPending = true;
     parts_.ShowRecords();
 }
@@ -271,7 +271,7 @@ void TRecorder::ProcessRaceFiles(const TFoundRecFiles& found) {
     TProfileData profile = ProfileReaders();
     const std::int32_t bike = profile.GetBikeClass();
     if (!IsAcceptedBikeClass(bike)) {
-        parts_.ShowStatus(texts::recorder::kBikeClass.Reveal());
+        parts_.ShowStatus(texts::recorder::kBikeClass.Reveal(), TSeverity::Warning);
         return;
     }
     // Left at eleven zeros when the profile gives no setup.
@@ -287,7 +287,9 @@ void TRecorder::ProcessRaceFiles(const TFoundRecFiles& found) {
         const TRecEntry entry =
             HighScores().GetNewRecord(file.Type.TypeName, file.FullPath, parts_.Settings().ProfileText);
         if (entry.Empty()) {
-            parts_.ShowStatus(texts::recorder::kProfileMismatch.Reveal() + texts::recorder::kProfileMismatchSuffix);
+            parts_.ShowStatus(texts::recorder::kProfileMismatch.Reveal() +
+                                  texts::recorder::kProfileMismatchSuffix,
+                              TSeverity::Warning);
             error = true;
             continue;
         }
@@ -320,7 +322,7 @@ void TRecorder::ProcessRaceFiles(const TFoundRecFiles& found) {
         return;
     }
     if (QuitRaceDetected) {
-        parts_.ShowStatus(texts::recorder::kQuitRace);
+        parts_.ShowStatus(texts::recorder::kQuitRace, TSeverity::Warning);
         return;
     }
     PostRaceReport(report, ft, gs, profile);
@@ -425,7 +427,7 @@ void TRecorder::TakeLeftRace() {
     if (AlreadyTaken(identity)) {
         return;
     }
-    parts_.ShowStatus(texts::recorder::kLeftRaceFound.Reveal());
+    parts_.ShowStatus(texts::recorder::kLeftRaceFound.Reveal(), TSeverity::Information);
     raced_ = RaceTime(found);
     identity_ = identity;
     ProcessRaceFiles(found);
@@ -443,19 +445,20 @@ void TRecorder::KeepAndPost(const std::string& body) {
     try {
         name = outbox_.Add(body, raced_, behind ? TReportState::NotSent : TReportState::Sending, identity_);
     } catch (const std::exception&) {
-        parts_.ShowStatus(texts::recorder::kOutboxNotWritten.Reveal());
+        parts_.ShowStatus(texts::recorder::kOutboxNotWritten.Reveal(), TSeverity::Failure);
         PostUnkept(body);
         return;
     }
     if (const std::string folder = outbox_.FolderOf(name); folder != parts_.OutboxFolder()) {
-        parts_.ShowStatus(texts::recorder::kKeptElsewhere.Reveal() + folder);
+        parts_.ShowStatus(texts::recorder::kKeptElsewhere.Reveal() + folder, TSeverity::Warning);
     }
     NoteUnsentChanged();
     if (behind) {
         const bool tournament = !ReportField(body, "TC").empty();
         parts_.ShowStatus(tournament ? texts::recorder::kNotSentTournament.Reveal()
-                                     : texts::recorder::kNotSentWillRetry.Reveal());
-        parts_.ShowStatus(UnsentText(outbox_.Count()));
+                                     : texts::recorder::kNotSentWillRetry.Reveal(),
+                          TSeverity::Failure);
+        parts_.ShowStatus(UnsentText(outbox_.Count()), TSeverity::Information);
         return;
     }
     PostKept(name, PostTries);
@@ -464,7 +467,7 @@ void TRecorder::KeepAndPost(const std::string& body) {
 void TRecorder::PostUnkept(const std::string& body) {
     const TPostResult result = parts_.Site.PostReport(parts_.ReportPage() + "?" + body, PostTries);
     if (result.Accepted()) {
-        parts_.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+        Tell(texts::recorder::kPostSucceeded.Reveal(), TSeverity::Information, TRaceNotice::Posted);
         if (parts_.JournalAccepted) {
             parts_.JournalAccepted(body);
         }
@@ -484,7 +487,7 @@ TPostResult TRecorder::PostKept(const std::string& name, int tries) {
     // The idle rounds count from the last word with the site, so a report that just failed waits a minute.
     lastRound_ = parts_.Clock.Now();
     if (result.Accepted()) {
-        parts_.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+        Tell(texts::recorder::kPostSucceeded.Reveal(), TSeverity::Information, TRaceNotice::Posted);
         if (parts_.JournalAccepted) {
             parts_.JournalAccepted(body);
         }
@@ -499,7 +502,7 @@ TPostResult TRecorder::PostKept(const std::string& name, int tries) {
                                                                          : TReportState::Uncertain;
     outbox_.SetState(name, state, result.Status, parts_.Site.Reply());
     TellOutcome(result, !report.TourCode.empty(), true);
-    parts_.ShowStatus(UnsentText(outbox_.Count()));
+    parts_.ShowStatus(UnsentText(outbox_.Count()), TSeverity::Information);
     NoteUnsentChanged();
     return result;
 }
@@ -508,19 +511,28 @@ TPostResult TRecorder::PostKept(const std::string& name, int tries) {
 // newest record page stays the newest.
 void TRecorder::TellOutcome(const TPostResult& result, bool tournament, bool kept) {
     if (result.NotDelivered()) {
-        parts_.ShowStatus(texts::recorder::kPostFailed.Reveal());
+        Tell(texts::recorder::kPostFailed.Reveal(), TSeverity::Failure, TRaceNotice::NotPosted);
         if (kept) {
             parts_.ShowStatus(tournament ? texts::recorder::kNotSentTournament.Reveal()
-                                         : texts::recorder::kNotSentWillRetry.Reveal());
+                                         : texts::recorder::kNotSentWillRetry.Reveal(),
+                              TSeverity::Failure);
         }
         return;
     }
-    parts_.ShowStatus(PostResultText(result));
+    Tell(PostResultText(result), TSeverity::Failure,
+         result.Outcome == TPostOutcome::Refused ? TRaceNotice::Refused : TRaceNotice::NotPosted);
     if (kept && result.Uncertain()) {
-        parts_.ShowStatus(texts::recorder::kKeptUncertain.Reveal());
+        parts_.ShowStatus(texts::recorder::kKeptUncertain.Reveal(), TSeverity::Failure);
     }
     if (parts_.ShowReplyPage && !parts_.Site.Reply().empty()) {
         parts_.ShowReplyPage(parts_.Site.Reply());
+    }
+}
+
+void TRecorder::Tell(const std::string& text, TSeverity severity, TRaceNotice notice) {
+    parts_.ShowStatus(text, severity);
+    if (parts_.NotifyRace) {
+        parts_.NotifyRace(notice, text);
     }
 }
 
@@ -570,7 +582,7 @@ void TRecorder::SendWaiting(const std::string& name) {
         }
     }
     if (parts_.Site.Busy()) {
-        parts_.ShowStatus(texts::site::kSiteBusy.Reveal());
+        parts_.ShowStatus(texts::site::kSiteBusy.Reveal(), TSeverity::Warning);
         return;
     }
     if (PostKept(name, PostTries).Accepted()) {
@@ -594,7 +606,8 @@ void TRecorder::DeleteWaiting(const std::string& name) {
     }
     outbox_.Remove(name);
     parts_.ShowStatus(refused ? texts::recorder::kRefusedDeleted.Reveal()
-                              : texts::recorder::kWaitingDeleted.Reveal());
+                              : texts::recorder::kWaitingDeleted.Reveal(),
+                      TSeverity::Information);
     NoteUnsentChanged();
 }
 

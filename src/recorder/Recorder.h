@@ -7,6 +7,7 @@
 #include "recorder/HighScoreFiles.h"
 #include "recorder/Outbox.h"
 #include "recorder/ProfileData.h"
+#include "recorder/RaceNotice.h"
 #include "recorder/RaceReport.h"
 
 #include <cstdint>
@@ -46,7 +47,9 @@ struct TRecorderParts {
     std::function<std::string()> Rfc;
     std::function<std::string()> Rfs;
     std::function<std::string()> ReportPage; // the site's race report page
-    std::function<void(const std::string&)> ShowStatus;
+    TShowStatus ShowStatus;
+    // A race outcome (or the stop after a tournament race) told beside its status line; may be empty.
+    std::function<void(TRaceNotice notice, const std::string& text)> NotifyRace;
     // Reports a failure inside a pass the way the window reports any other.
     std::function<void(std::exception_ptr)> ReportFailure;
 
@@ -155,6 +158,8 @@ class TRecorder {
     void PostUnkept(const std::string& body);
     // What the status line and the report list tell of an outcome that is no acceptance.
     void TellOutcome(const TPostResult& result, bool tournament, bool kept);
+    // The status line and, for a race outcome, the notice beside it.
+    void Tell(const std::string& text, TSeverity severity, TRaceNotice notice);
     bool HasOutbox() const;
     // The member-race reports never delivered, oldest first, each tried until one is not accepted. True when
     // the site accepted one of them: the record history then has a new page.

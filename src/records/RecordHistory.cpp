@@ -44,7 +44,7 @@ void TRecordHistory::Load() {
     // Pages going without a word would look like lost races.
     const std::size_t pruned = PruneRecordPages(parts_.Files, parts_.Folder(), pages_, keep);
     if (pruned > 0) {
-        parts_.ShowStatus(PrunedPagesText(pruned));
+        parts_.ShowStatus(PrunedPagesText(pruned), TSeverity::Information);
     }
     if (pages_.empty()) {
         ShowBrowser(false);
@@ -141,7 +141,7 @@ bool TRecordHistory::WritePage(const std::string& path, const std::string& text)
         parts_.Files.WriteFileAtomic(path, text);
         return true;
     } catch (const std::exception&) {
-        parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + path);
+        parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + path, TSeverity::Failure);
         return false;
     }
 }
@@ -159,12 +159,12 @@ bool TRecordHistory::KeepNewPage(const std::string& text) {
             const std::string archived =
                 PathOf(ArchivedRecordPageName(parts_.PageName(), parts_.Clock.Now(), parts_.Locale));
             if (!parts_.Files.LinkFile(page, archived)) {
-                parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page);
+                parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page, TSeverity::Failure);
             }
         });
         return true;
     } catch (const std::exception&) {
-        parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + page);
+        parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + page, TSeverity::Failure);
         return false;
     }
 }
@@ -273,13 +273,13 @@ std::string TRecordHistory::KeepRacePage(const std::string& text, double raced) 
             }
             const std::string archived = ArchivedRecordPageName(newest, parts_.Clock.Now(), parts_.Locale);
             if (!parts_.Files.LinkFile(page, PathOf(archived))) {
-                parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page);
+                parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page, TSeverity::Failure);
             } else if (newestRace != index.end()) {
                 index[archived] = newestRace->second;
             }
         });
     } catch (const std::exception&) {
-        parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + page);
+        parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + page, TSeverity::Failure);
         return {};
     }
     index.erase(newest);
@@ -298,7 +298,7 @@ void TRecordHistory::ArchivePage() {
     const std::string archived =
         PathOf(ArchivedRecordPageName(parts_.PageName(), parts_.Clock.Now(), parts_.Locale));
     if (!parts_.Files.MoveFile(page, archived)) {
-        parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page);
+        parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page, TSeverity::Failure);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/StatusSeverity.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
@@ -25,7 +26,7 @@ struct TRecordHistoryParts {
     // How many pages to keep, read only when pages were found; nothing keeps them all. A limit that is no
     // number throws, and the history is left as it was.
     std::function<std::optional<std::int32_t>()> KeepLimit;
-    std::function<void(const std::string&)> ShowStatus;
+    TShowStatus ShowStatus;
     // The records panel: its counter ("2 of 5"), the page shown, and whether the browser and its buttons
     // show at all (hidden, the panel's own caption says there are no records).
     std::function<void(const std::string& counter)> SetCounter;

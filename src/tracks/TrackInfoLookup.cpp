@@ -1,8 +1,9 @@
 #include "tracks/TrackInfoLookup.h"
 
-#include "net/FileChecksum.h"
 #include "net/Base64.h"
+#include "net/FileChecksum.h"
 #include "tracks/TrackInfoReply.h"
+#include "tracks/TrackMessages.h"
 
 #include <cstring>
 
@@ -25,7 +26,7 @@ bool TTrackInfoLookup::GetTrackInfo(const std::string& trackFile, std::uint32_t 
     code = -1;
     const std::optional<std::string> body = sendSiteRequest_(TrackInfoQuery(trackFile, crc));
     if (!body) {
-        showStatus_("Unable to retrieve track info from server - problem posting!");
+        showStatus_(texts::tracks::kInfoNotPosted.Reveal(), TSeverity::Failure);
         return false;
     }
     const TTrackInfoReply reply = ParseTrackInfoReply(*body);
@@ -38,10 +39,10 @@ bool TTrackInfoLookup::GetTrackInfo(const std::string& trackFile, std::uint32_t 
         std::memcpy(name, reply.Name.data(), reply.Name.size());
         return false;
     case TTrackInfoReply::Kind::BadData:
-        showStatus_("Unable to retrieve track info from server, bad data!");
+        showStatus_(texts::tracks::kInfoBadData.Reveal(), TSeverity::Failure);
         return false;
     case TTrackInfoReply::Kind::NoComma:
-        showStatus_("Unable to retrieve track detail - verify logon credentials!");
+        showStatus_(texts::tracks::kInfoNoDetail.Reveal(), TSeverity::Failure);
         return false;
     }
     return false;

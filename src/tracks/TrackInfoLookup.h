@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/StatusSeverity.h"
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,7 +14,6 @@ class TTrackInfoLookup {
   public:
     // One try of a site query (SendSiteRequest): the reply's body, or nothing when the request failed.
     using TSendSiteRequest = std::function<std::optional<std::string>(const std::string& query)>;
-    using TShowStatus = std::function<void(const std::string&)>;
 
     TTrackInfoLookup(std::string pageAddress, std::string memberName, std::string password,
                      TSendSiteRequest sendSiteRequest, TShowStatus showStatus);

@@ -2,6 +2,7 @@
 
 #include "tracks/DecimalInt.h"
 #include "tracks/TrackError.h"
+#include "tracks/TrackMessages.h"
 #include "tracks/TrackRec.h"
 
 namespace zvr {
@@ -24,8 +25,8 @@ TTrackInfoReply ParseTrackInfoReply(const std::string& reply) {
     }
     const std::string number = reply.substr(0, comma);
     if (!TryParseInt32(number, result.Code))
-        throw ETrackError("The server sent " + QuotedForMessage(number) +
-                          " as a track number, which is not an integer");
+        throw ETrackError(texts::tracks::kServerSent.Reveal() + QuotedForMessage(number) +
+                          texts::tracks::kNotATrackNumber.Reveal());
     result.Result = TTrackInfoReply::Kind::Named;
     result.Name = reply.substr(comma + 1, TTrackRec::TextCapacity);
     return result;

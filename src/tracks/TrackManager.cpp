@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 namespace zvr {
@@ -36,7 +37,7 @@ TBusyScope TTrackManager::Busy() {
 std::optional<std::string> TTrackManager::SiteRequest(const std::string& query) {
     if (parts_.Site.Busy())
         throw ETrackError(PostResultText(TPostResult{TPostOutcome::Busy, 0}) +
-                          ", try again when it has ended");
+                          texts::tracks::kTryAgainLater.Reveal());
     if (!parts_.Site.Send(query))
         return std::nullopt;
     return parts_.Site.Reply();
@@ -76,7 +77,7 @@ void TTrackManager::LoadList() {
                               view_.ShowDeleted->Checked()};
     const TTrackDatabase::TContent content = TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).Load();
     if (content.Skipped > 0)
-        parts_.ShowStatus(SkippedRecordsText(content.Skipped, std::string()));
+        parts_.ShowStatus(SkippedRecordsText(content.Skipped, std::string()), TSeverity::Warning);
     const TTrackListing listing = ListTracks(content.Recs, filter);
     Counts = listing.Counts;
     for (const TTrackListEntry& entry : listing.Entries) {
@@ -104,12 +105,12 @@ void TTrackManager::Rebuild(bool askSite) {
         },
         [this] { return std::make_unique<TTrackWaitDialog>(parts_.Screen); },
         [this] { parts_.Screen.Loop().ProcessMessages(); },
-        [this](const std::string& message) { parts_.ShowStatus(message); },
+        parts_.ShowStatus,
     });
     rebuild.Rebuild(Places(type), askSite);
     LoadList();
 
-    parts_.ShowStatus("Refreshing track list finished");
+    parts_.ShowStatus(texts::tracks::kRefreshFinished.Reveal(), TSeverity::Information);
 }
 
 bool TTrackManager::GetTrackInfo(const std::string& trackFile, std::uint32_t crc, std::int32_t& code,
@@ -117,21 +118,28 @@ bool TTrackManager::GetTrackInfo(const std::string& trackFile, std::uint32_t crc
     const TTrackMember member = parts_.Member();
     const TTrackInfoLookup lookup(
         parts_.Pages().TrackInfo, member.Name, member.Password,
-        [this](const std::string& query) { return SiteRequest(query); },
-        [this](const std::string& message) { parts_.ShowStatus(message); });
+        [this](const std::string& query) { return SiteRequest(query); }, parts_.ShowStatus);
     return lookup.GetTrackInfo(trackFile, crc, code, name);
 }
 
 namespace {
 
 // Moves of a track file overwrite what is at the target, as the game's own folders hold one file per name.
-bool MoveTrackFile(const platform::FileSystem& files, const std::string& source, const std::string& target) {
+// A target that stays in the way is the reason the move then fails.
+bool MoveTrackFile(const platform::FileSystem& files, const std::string& source, const std::string& target,
+                   std::error_code& reason) {
     if (files.FileExists(target)) {
         files.SetArchiveOnly(target);
         files.DeleteFile(target);
     }
     files.SetArchiveOnly(source);
-    return files.MoveFile(source, target);
+    return files.MoveFile(source, target, reason);
+}
+
+// "Unable to move track Hill_Climb: permission denied".
+std::string TrackFailureText(const std::string& failure, const TTrackRec& rec,
+                             const std::error_code& reason) {
+    return failure + " " + GetTrackFile(rec) + ": " + platform::ReasonText(reason);
 }
 
 // What a lookup of "Update Track Data" leaves in the entry. The site answering with a number and name
@@ -174,12 +182,16 @@ void TTrackManager::MoveTracks() {
         const std::string installed = places.InstalledTrackFile(GetTrackFile(rec));
         const std::string backedUp = places.BackedUpTrackFile(GetTrackFile(rec));
         bool moved = true;
-        if (rec.TrackStatus == tsInstalled)
-            moved = MoveTrackFile(parts_.Files, installed, backedUp);
-        else if (rec.TrackStatus == tsBackedUp)
-            moved = MoveTrackFile(parts_.Files, backedUp, installed);
-        if (!moved)
-            parts_.ShowStatus("Unable to move track");
+        std::error_code reason;
+        if (rec.TrackStatus == tsInstalled) {
+            moved = MoveTrackFile(parts_.Files, installed, backedUp, reason);
+        } else if (rec.TrackStatus == tsBackedUp) {
+            moved = MoveTrackFile(parts_.Files, backedUp, installed, reason);
+        }
+        if (!moved) {
+            parts_.ShowStatus(TrackFailureText(texts::tracks::kMoveFailed.Reveal(), rec, reason),
+                              TSeverity::Failure);
+        }
     }
     Rebuild(false);
 }
@@ -204,7 +216,10 @@ void TTrackManager::DeleteTracks() {
                                                                : places.InstalledTrackFile(GetTrackFile(rec));
         if (parts_.Files.FileExists(file)) {
             parts_.Files.SetArchiveOnly(file);
-            parts_.Files.DeleteFile(file);
+            if (std::error_code reason; !parts_.Files.DeleteFile(file, reason)) {
+                parts_.ShowStatus(TrackFailureText(texts::tracks::kDeleteFailed.Reveal(), rec, reason),
+                                  TSeverity::Failure);
+            }
         }
     }
     if (answer == IDNO)
@@ -235,9 +250,11 @@ void TTrackManager::UpdateTrackData() {
                 StoreLookup(track->Rec, named, code, name);
         }
     }
-    for (int index : SelectedTracks(*view_.List))
-        if (!UpdateTrackRecord(TrackAt(*view_.List, index)->Rec))
-            parts_.ShowStatus("Unable to update the track database");
+    for (int index : SelectedTracks(*view_.List)) {
+        if (!UpdateTrackRecord(TrackAt(*view_.List, index)->Rec)) {
+            parts_.ShowStatus(texts::tracks::kDatabaseNotUpdated.Reveal(), TSeverity::Failure);
+        }
+    }
     Rebuild(false);
 }
 
@@ -257,7 +274,7 @@ std::vector<std::int32_t> CommonTrackCodes(const std::vector<std::string>& lines
 
 void TTrackManager::PublishTracks() {
     const TBusyScope busy = Busy();
-    parts_.ShowStatus("Publishing your track list and retrieving active members");
+    parts_.ShowStatus(texts::tracks::kPublishing.Reveal(), TSeverity::Information);
 
     ClearCommonMarks(*view_.List);
     // Always the national tracks, whichever type the panel shows: those are the ones members race together.
@@ -270,10 +287,11 @@ void TTrackManager::PublishTracks() {
 
     const std::optional<std::string> answer = SiteRequest(query);
     if (!answer) {
-        parts_.ShowStatus("Unable to post tracks to site");
+        parts_.ShowStatus(texts::tracks::kNotPublished.Reveal(), TSeverity::Failure);
     } else {
         const std::vector<std::string> lines = SplitReplyLines(*answer);
-        parts_.ShowStatus(std::to_string(lines.size()) + " active members found");
+        parts_.ShowStatus(std::to_string(lines.size()) + texts::tracks::kMembersFound.Reveal(),
+                          TSeverity::Information);
         AddActiveMembers(lines, [this](std::unique_ptr<TOnlineUser> member) {
             std::string name = member->MemberName;
             view_.Members->Items.AddObject(std::move(name), std::move(member));
@@ -293,11 +311,11 @@ void TTrackManager::FindCommonTracks() {
             if (const TOnlineUser* member = view_.Members->Items.ObjectAs<TOnlineUser>(index))
                 memberIds.push_back(member->MemberId);
     if (memberIds.empty()) {
-        parts_.ShowStatus("Must select check at least one member");
+        parts_.ShowStatus(texts::tracks::kChooseMember.Reveal(), TSeverity::Warning);
         return;
     }
 
-    parts_.ShowStatus("Retrieving common track list");
+    parts_.ShowStatus(texts::tracks::kRetrievingCommon.Reveal(), TSeverity::Information);
     const TBusyScope busy = Busy();
     ClearCommonMarks(*view_.List);
 
@@ -306,12 +324,13 @@ void TTrackManager::FindCommonTracks() {
                               "&CTM=" + EncodeBase64(CommonMemberList(memberIds));
     const std::optional<std::string> answer = SiteRequest(query);
     if (!answer) {
-        parts_.ShowStatus("Unable to retrieve common tracks");
+        parts_.ShowStatus(texts::tracks::kCommonNotRetrieved.Reveal(), TSeverity::Failure);
     } else if (answer->empty()) {
-        parts_.ShowStatus("No common tracks were found");
+        parts_.ShowStatus(texts::tracks::kNoCommonTracks.Reveal(), TSeverity::Information);
     } else {
         const std::vector<std::string> lines = SplitReplyLines(*answer);
-        parts_.ShowStatus(std::to_string(lines.size()) + " common tracks were found");
+        parts_.ShowStatus(std::to_string(lines.size()) + texts::tracks::kCommonFound.Reveal(),
+                          TSeverity::Information);
         const std::vector<std::int32_t> codes = CommonTrackCodes(lines);
         for (std::int32_t code : codes) {
             // -1 is how the database marks a track the site has not numbered, never a track of the site's.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/SiteClient.h"
+#include "net/StatusSeverity.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
 #include "tracks/TrackList.h"
@@ -61,7 +62,7 @@ struct TTrackManagerParts {
     std::function<std::string()> GameDir;
     std::function<TTrackSitePages()> Pages;
     std::function<TTrackMember()> Member;
-    std::function<void(const std::string&)> ShowStatus;
+    TShowStatus ShowStatus;
     // The toolbar and the Tracks panel's controls, disabled while an operation runs.
     std::function<void(bool enabled)> SetControlsEnabled;
 };

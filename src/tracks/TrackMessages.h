@@ -17,6 +17,47 @@ inline constexpr auto kRecordsSkipped = HeldText{" left out of the list"};
 // Then, once a rebuild has kept them aside, the side file.
 inline constexpr auto kRecordsKeptIn = HeldText{", their bytes are kept in "};
 
+// The track list's own lines, in the order the actions use them.
+inline constexpr auto kRebuildStarted = HeldText{"Rebuilding track list started"};
+inline constexpr auto kRefreshFinished = HeldText{"Refreshing track list finished"};
+inline constexpr auto kChooseTrackType = HeldText{"Must select nationals or supercross first"};
+// Followed by the track file's name, ": " and why the file system refused.
+inline constexpr auto kMoveFailed = HeldText{"Unable to move track"};
+inline constexpr auto kDeleteFailed = HeldText{"Unable to delete track"};
+inline constexpr auto kDatabaseNotUpdated = HeldText{"Unable to update the track database"};
+// Followed by the folder.
+inline constexpr auto kBackupFolderNotMade = HeldText{"Unable to create the backup folder "};
+
+// Looking up a track on the league site.
+inline constexpr auto kInfoNotPosted =
+    HeldText{"Unable to retrieve track info from server - problem posting!"};
+inline constexpr auto kInfoBadData = HeldText{"Unable to retrieve track info from server, bad data!"};
+inline constexpr auto kInfoNoDetail = HeldText{"Unable to retrieve track detail - verify logon credentials!"};
+
+// Sharing the track list with other members.
+inline constexpr auto kPublishing = HeldText{"Publishing your track list and retrieving active members"};
+inline constexpr auto kNotPublished = HeldText{"Unable to post tracks to site"};
+// After the count.
+inline constexpr auto kMembersFound = HeldText{" active members found"};
+inline constexpr auto kChooseMember = HeldText{"Must select check at least one member"};
+inline constexpr auto kRetrievingCommon = HeldText{"Retrieving common track list"};
+inline constexpr auto kCommonNotRetrieved = HeldText{"Unable to retrieve common tracks"};
+inline constexpr auto kNoCommonTracks = HeldText{"No common tracks were found"};
+// After the count.
+inline constexpr auto kCommonFound = HeldText{" common tracks were found"};
+// After the busy line.
+inline constexpr auto kTryAgainLater = HeldText{", try again when it has ended"};
+
+// Replies of the site the track manager cannot read; they end the operation as its error line.
+// Followed by the line, quoted.
+inline constexpr auto kMemberLineUnreadable =
+    HeldText{"The server sent a member line without its separators: "};
+// "The server sent " + the text, quoted + what it was to be.
+inline constexpr auto kServerSent = HeldText{"The server sent "};
+inline constexpr auto kNotAMemberNumber = HeldText{" as a member number, which is not an integer"};
+inline constexpr auto kNotACommonTrackNumber = HeldText{" as a common track number, which is not an integer"};
+inline constexpr auto kNotATrackNumber = HeldText{" as a track number, which is not an integer"};
+
 } // namespace zvr::texts::tracks
 
 namespace zvr {

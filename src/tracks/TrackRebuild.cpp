@@ -26,17 +26,18 @@ std::string MatchKey(const std::string& name) {
 TTrackRebuild::TTrackRebuild(TTrackRebuildParts parts) : parts_(std::move(parts)) {}
 
 int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
-    parts_.ShowStatus("Rebuilding track list started");
+    parts_.ShowStatus(texts::tracks::kRebuildStarted.Reveal(), TSeverity::Information);
     const std::string backupFolder = places.BackupFolder();
     if (!parts_.Files.DirectoryExists(backupFolder) && !parts_.Files.CreateDirectory(backupFolder))
-        throw ETrackError("Unable to create the backup folder " + backupFolder);
+        throw ETrackError(texts::tracks::kBackupFolderNotMade.Reveal() + backupFolder);
 
     const TTrackDatabase database(parts_.Files, places.DatabaseFile());
     TTrackDatabase::TContent content = database.Load();
     // The database written at the end holds the good records only, a whole database again; what it
     // leaves out is kept beside it first.
     if (content.Skipped > 0)
-        parts_.ShowStatus(SkippedRecordsText(content.Skipped, database.KeepUnreadable(content)));
+        parts_.ShowStatus(SkippedRecordsText(content.Skipped, database.KeepUnreadable(content)),
+                          TSeverity::Warning);
     std::vector<TTrackRec> recs = std::move(content.Recs);
     // One listing of the type folder answers both the stored records' statuses and which files are there.
     const TTrackStatusRule rule(parts_.Files, places);
@@ -61,7 +62,7 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
             if (trackFile.size() > TTrackRec::TextCapacity) {
                 // The record could not name the file, and a cut name would point the track's moves and
                 // deletions at another file.
-                parts_.ShowStatus(texts::tracks::kNameTooLong.Reveal() + name);
+                parts_.ShowStatus(texts::tracks::kNameTooLong.Reveal() + name, TSeverity::Warning);
                 continue;
             }
             const auto known = byName.find(MatchKey(trackFile));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/StatusSeverity.h"
 #include "platform/FileSystem.h"
 #include "tracks/TrackPlaces.h"
 #include "tracks/TrackProgress.h"
@@ -22,7 +23,7 @@ struct TTrackRebuildParts {
     TGetTrackInfo GetTrackInfo;
     TOpenTrackProgress OpenProgress;
     std::function<void()> ProcessMessages;
-    std::function<void(const std::string&)> ShowStatus;
+    TShowStatus ShowStatus;
 };
 
 // Brings a track type's database in step with its folders: every stored record gets the status its files

@@ -2,6 +2,7 @@
 
 #include "tracks/DecimalInt.h"
 #include "tracks/TrackError.h"
+#include "tracks/TrackMessages.h"
 
 namespace zvr {
 
@@ -34,13 +35,13 @@ std::unique_ptr<TOnlineUser> ParseMemberLine(const std::string& line) {
     const std::size_t second =
         first == std::string::npos ? std::string::npos : line.find(kSeparator, first + kSeparator.size());
     if (second == std::string::npos)
-        throw ETrackError("The server sent a member line without its separators: " + QuotedForMessage(line));
+        throw ETrackError(texts::tracks::kMemberLineUnreadable.Reveal() + QuotedForMessage(line));
     auto user = std::make_unique<TOnlineUser>();
     user->MemberName = line.substr(0, first);
     const std::string number = line.substr(first + kSeparator.size(), second - first - kSeparator.size());
     if (!TryParseInt32(number, user->MemberId))
-        throw ETrackError("The server sent " + QuotedForMessage(number) +
-                          " as a member number, which is not an integer");
+        throw ETrackError(texts::tracks::kServerSent.Reveal() + QuotedForMessage(number) +
+                          texts::tracks::kNotAMemberNumber.Reveal());
     user->MemberInfo = line.substr(second + kSeparator.size());
     return user;
 }
@@ -54,8 +55,8 @@ void AddActiveMembers(const std::vector<std::string>& lines,
 std::int32_t ParseCommonTrackLine(const std::string& line) {
     std::int32_t code = 0;
     if (!TryParseInt32(line, code))
-        throw ETrackError("The server sent " + QuotedForMessage(line) +
-                          " as a common track number, which is not an integer");
+        throw ETrackError(texts::tracks::kServerSent.Reveal() + QuotedForMessage(line) +
+                          texts::tracks::kNotACommonTrackNumber.Reveal());
     return code;
 }
 

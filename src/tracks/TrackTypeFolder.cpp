@@ -1,5 +1,7 @@
 #include "tracks/TrackTypeFolder.h"
 
+#include "tracks/TrackMessages.h"
+
 namespace zvr {
 
 std::string TrackTypeFolderOf(int typeIndex) {
@@ -13,12 +15,11 @@ std::string TrackTypeFolderOf(int typeIndex) {
     }
 }
 
-bool GetTrackTypeFolder(int typeIndex, std::string& name,
-                        const std::function<void(const std::string&)>& showStatus) {
+bool GetTrackTypeFolder(int typeIndex, std::string& name, const TShowStatus& showStatus) {
     name = TrackTypeFolderOf(typeIndex);
     if (!name.empty())
         return true;
-    showStatus("Must select nationals or supercross first");
+    showStatus(texts::tracks::kChooseTrackType.Reveal(), TSeverity::Warning);
     return false;
 }
 

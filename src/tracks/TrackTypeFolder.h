@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/StatusSeverity.h"
 #include <functional>
 #include <string>
 
@@ -13,7 +14,6 @@ std::string TrackTypeFolderOf(int typeIndex);
 
 // As TrackTypeFolderOf, for the operations the user starts: without a type it puts "Must select nationals or
 // supercross first" on the status line and returns false with an empty name.
-bool GetTrackTypeFolder(int typeIndex, std::string& name,
-                        const std::function<void(const std::string&)>& showStatus);
+bool GetTrackTypeFolder(int typeIndex, std::string& name, const TShowStatus& showStatus);
 
 } // namespace zvr

@@ -20,7 +20,7 @@ TEST_F(MainFormTest, FirstMessageCreatesTheLogWithThatLine) {
 TEST_F(MainFormTest, StatusLineIsStampedShownKeptAndLogged) {
     TfrmMain& frm = Start();
     const std::string before = ReadLog();
-    frm.ShowStatus("Posting - try 2 of 3");
+    frm.ShowStatus("Posting - try 2 of 3", TSeverity::Information);
     EXPECT_EQ(frm.edStatus->Text, Line("Posting - try 2 of 3"));
     EXPECT_EQ(frm.StatusHistory.back(), Line("Posting - try 2 of 3"));
     EXPECT_EQ(ReadLog(), before + Line("Posting - try 2 of 3") + "\r\n");
@@ -30,9 +30,9 @@ TEST_F(MainFormTest, StatusLineIsStampedShownKeptAndLogged) {
 TEST_F(MainFormTest, UpDownBrowsesTheHistory) {
     TfrmMain& frm = Start();
     frm.StatusHistory.clear();
-    frm.ShowStatus("one");
-    frm.ShowStatus("two");
-    frm.ShowStatus("three");
+    frm.ShowStatus("one", TSeverity::Information);
+    frm.ShowStatus("two", TSeverity::Information);
+    frm.ShowStatus("three", TSeverity::Information);
     EXPECT_EQ(frm.udStatus->Max(), 2);
     EXPECT_EQ(frm.udStatus->Position(), 2);
 
@@ -45,7 +45,7 @@ TEST_F(MainFormTest, UpDownBrowsesTheHistory) {
     frm.udStatus->Press(btNext);
     EXPECT_EQ(frm.edStatus->Text, Line("two"));
 
-    frm.ShowStatus("four");
+    frm.ShowStatus("four", TSeverity::Information);
     EXPECT_EQ(frm.edStatus->Text, Line("four"));
     EXPECT_EQ(frm.udStatus->Position(), 3);
     frm.udStatus->Press(btNext); // already at the newest line
@@ -56,7 +56,7 @@ TEST_F(MainFormTest, ReadOnlyLogStillShowsTheMessage) {
     TfrmMain& frm = Start();
     const std::string before = ReadLog();
     fs::permissions(appDir / "ZVRMCM2R.LOG", fs::perms::owner_read | fs::perms::group_read);
-    frm.ShowStatus("kept anyway");
+    frm.ShowStatus("kept anyway", TSeverity::Information);
     EXPECT_EQ(frm.edStatus->Text, Line("kept anyway"));
     EXPECT_EQ(frm.StatusHistory.back(), Line("kept anyway"));
     EXPECT_EQ(ReadLog(), before);
@@ -69,7 +69,7 @@ TEST_F(MainFormTest, LongHistoryBrowsesItsNewestLines) {
     TfrmMain& frm = Start();
     fs::permissions(appDir / "ZVRMCM2R.LOG", fs::perms::owner_read);
     for (int i = 1; i < 32770; ++i) {
-        frm.ShowStatus(std::to_string(i));
+        frm.ShowStatus(std::to_string(i), TSeverity::Information);
     }
     ASSERT_EQ(frm.StatusHistory.size(), 32770u);
     EXPECT_EQ(frm.udStatus->Max(), 32767);

@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::IsEmpty;
 
 std::vector<std::string> Keys(const std::vector<std::pair<std::string, std::string>>& fields) {
@@ -246,6 +247,21 @@ TEST_F(RecorderTest, TournamentRaceWithFailedPostStopsRecording) {
     EXPECT_TRUE(StatusShown("Unable to post the race results to the website"));
     EXPECT_TRUE(StatusShown("Tournament race handled, recording stops"));
     EXPECT_TRUE(StatusShown("Recording stopped"));
+    // The failed post is marked in the history and told on the desktop, as the recorder says it is.
+    std::vector<std::string> marked;
+    for (std::size_t i = 0; i < form->StatusHistory.size(); ++i) {
+        if (form->edStatus->IsErrorLine(i)) {
+            marked.push_back(form->StatusHistory[i]);
+        }
+    }
+    EXPECT_THAT(marked,
+                ElementsAre(EndsWith(" - Unable to post the race results to the website"),
+                            EndsWith(" - Race not sent: the league site could not be reached; see Records")));
+    std::vector<std::string> titles;
+    for (const auto& note : desktop.Notifications()) {
+        titles.push_back(note.Title);
+    }
+    EXPECT_THAT(titles, ElementsAre("Race not posted", "Recording stopped"));
     EXPECT_EQ(form->GetCurrentPanel(), 4);
     EXPECT_FALSE(form->tmRecorder->Enabled());
     EXPECT_TRUE(form->btnStartRec->Enabled);

@@ -1,6 +1,8 @@
 #include "TrackPanelFixture.h"
 
 #include "net/FileChecksum.h"
+#include "platform/FileError.h"
+#include "support/TempDir.h"
 #include "tracks/RecWaitForm.h"
 #include "tracks/TrackObj.h"
 #include "ui/Desktop.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <system_error>
 
 namespace zvr::test {
 namespace {
@@ -53,6 +56,17 @@ class TrackPanelActionsTest : public TrackPanelTest {
         EXPECT_EQ(crDefault, desktop.Screen.Cursor);
     }
 
+    // Whether the newest status line with this message is marked as a failure in the history.
+    bool MarkedAsFailure(const std::string& message) const {
+        for (std::size_t i = form->StatusHistory.size(); i-- > 0;) {
+            if (form->StatusHistory[i] == Line(message)) {
+                return form->edStatus->IsErrorLine(i);
+            }
+        }
+        ADD_FAILURE() << "no status line " << message;
+        return false;
+    }
+
     int CountLines(const std::string& message) const {
         const std::vector<std::string> lines = NewStatusLines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), Line(message)));
@@ -93,7 +107,7 @@ TEST_F(TrackPanelActionsTest, RebuildNamesNewTracksAndUnnamedOnesThroughTheSiteB
     EXPECT_EQ(17, hillRec->TrackCode);
     EXPECT_EQ("Hill Climb", GetTrackName(*hillRec));
     EXPECT_EQ(12, hillRec->TrackSize);
-    EXPECT_EQ(FileCrc32(form->Files, hill, [](const std::string&) {}), hillRec->TrackCrc);
+    EXPECT_EQ(FileCrc32(form->Files, hill, [](const std::string&, TSeverity) {}), hillRec->TrackCrc);
     EXPECT_EQ(23, FindStored("NATIONAL", "old")->TrackCode);
     EXPECT_EQ(-1, FindStored("NATIONAL", "Unknown")->TrackCode);
     EXPECT_EQ("N/A", GetTrackName(*FindStored("NATIONAL", "Unknown")));
@@ -169,9 +183,50 @@ TEST_F(TrackPanelActionsTest, MoveSelectedSwapsInstalledAndBackedUpTracks) {
     EXPECT_EQ(tsInstalled, FindStored("NATIONAL", "bak")->TrackStatus);
     EXPECT_EQ(tsDeleted, FindStored("NATIONAL", "vanished")->TrackStatus);
     EXPECT_EQ(tsInstalled, FindStored("NATIONAL", "stays")->TrackStatus);
-    EXPECT_EQ(1, CountLines("Unable to move track"));
+    // The line names the track and why its move failed, and is marked as a failure.
+#ifdef _WIN32
+    // ERROR_FILE_NOT_FOUND, as MoveFileExW gives it.
+    const std::string gone = platform::ReasonText(std::error_code(2, std::system_category()));
+#else
+    const std::string gone = platform::ReasonText(std::make_error_code(std::errc::no_such_file_or_directory));
+#endif
+    EXPECT_EQ(1, CountLines("Unable to move track vanished: " + gone));
+    EXPECT_TRUE(MarkedAsFailure("Unable to move track vanished: " + gone));
     EXPECT_THAT(Keys(), ElementsAre("10-Backed Up", "10-Stays", "20-Installed", "30-Vanished"));
     EXPECT_TRUE(site.Requests().empty());
+}
+
+// A folder without write bits takes no track and gives none up: the move and the delete fail, each line
+// naming the track and the reason, marked as a failure, and the files stay where they were.
+TEST_F(TrackPanelActionsTest, MovesAndDeletesRefusedByAReadOnlyFolderSayWhy) {
+    if (!ReadOnlyFoldersHold()) {
+        GTEST_SKIP() << "folders here cannot be made read-only";
+    }
+    AddTrack("NATIONAL", "Hill_Climb", 1, "Hill Climb", tsInstalled);
+    AddTrack("NATIONAL", "bak", 2, "Backed Up", tsBackedUp);
+    ChooseType(0);
+    const fs::path backups = TypeFolder("NATIONAL") / "ZVRBACK";
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec;
+    fs::permissions(backups, readOnly);
+    SelectTracks({"Hill_Climb"});
+    RightClick(IndexOf("Hill_Climb"));
+    MenuItem("Move To Backup Folder")->Click();
+    fs::permissions(backups, fs::perms::owner_all);
+    EXPECT_EQ(1, CountLines("Unable to move track Hill_Climb: permission denied"));
+    EXPECT_TRUE(MarkedAsFailure("Unable to move track Hill_Climb: permission denied"));
+    EXPECT_TRUE(fs::exists(TypeFolder("NATIONAL") / "Hill_Climb.ENV"));
+    EXPECT_EQ(tsInstalled, FindStored("NATIONAL", "Hill_Climb")->TrackStatus);
+
+    fs::permissions(backups, readOnly);
+    SelectTracks({"bak"});
+    RightClick(IndexOf("bak"));
+    AnswerNextBox(IDYES);
+    MenuItem("Delete Track")->Click();
+    fs::permissions(backups, fs::perms::owner_all);
+    EXPECT_EQ(1, CountLines("Unable to delete track bak: permission denied"));
+    EXPECT_TRUE(MarkedAsFailure("Unable to delete track bak: permission denied"));
+    EXPECT_TRUE(fs::exists(backups / "bak.ENV"));
+    EXPECT_EQ(tsBackedUp, FindStored("NATIONAL", "bak")->TrackStatus);
 }
 
 class TrackPanelDeleteTest : public TrackPanelActionsTest {

@@ -83,7 +83,7 @@ TTrackRec TrackPanelTest::AddTrack(const std::string& type, const std::string& t
             GameFolderOf(type) + (status == tsBackedUp ? "\\ZVRBACK\\" : "\\") + trackFile + ".ENV";
         form->Files.SetFileAge(path, rec.TrackDate);
         rec.TrackDate = form->Files.FileAge(path).value();
-        rec.TrackCrc = FileCrc32(form->Files, path, [](const std::string&) {});
+        rec.TrackCrc = FileCrc32(form->Files, path, [](const std::string&, TSeverity) {});
     } else {
         rec.TrackCrc = 0x1000u + static_cast<std::uint32_t>(datesUsed);
     }

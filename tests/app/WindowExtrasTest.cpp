@@ -30,13 +30,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A race outcome as the recorder hands it to the window: the status line, then the notice.
+void Tell(TfrmMain& frm, const std::string& text, TSeverity severity, TRaceNotice notice) {
+    frm.ShowStatus(text, severity);
+    frm.NotifyRace(notice, text);
+}
+
 TEST_F(MainFormTest, RaceOutcomesAreNotifiedAndFailuresMarkedInTheHistory) {
     TfrmMain& frm = Start();
     const std::size_t first = frm.StatusHistory.size();
-    frm.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
-    frm.ShowStatus(texts::recorder::kPostFailed.Reveal());
-    frm.ShowStatus(texts::shell::kErrorPrefix.Reveal() + "boom.");
-    frm.ShowStatus("Recording started");
+    // As the recorder tells them (RecorderPassTest.RaceOutcomesAreToldWithTheirSeverityAndNotice).
+    Tell(frm, texts::recorder::kPostSucceeded.Reveal(), TSeverity::Information, TRaceNotice::Posted);
+    Tell(frm, texts::recorder::kPostFailed.Reveal(), TSeverity::Failure, TRaceNotice::NotPosted);
+    frm.ShowStatus(texts::shell::kErrorPrefix.Reveal() + "boom.", TSeverity::Failure);
+    frm.ShowStatus("Recording started", TSeverity::Information);
     const auto& notes = desktop.Notifications();
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].Title, "Race posted");
@@ -48,7 +55,7 @@ TEST_F(MainFormTest, RaceOutcomesAreNotifiedAndFailuresMarkedInTheHistory) {
     }
 
     frm.cbNotify->SetChecked(false);
-    frm.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+    Tell(frm, texts::recorder::kPostSucceeded.Reveal(), TSeverity::Information, TRaceNotice::Posted);
     EXPECT_EQ(desktop.Notifications().size(), 2u);
 }
 
@@ -92,12 +99,12 @@ TEST_F(MainFormTest, RaceOutcomesReachTheDesktopsNotificationService) {
     };
     TfrmMain& frm = Start();
     const std::string refused = texts::site::kReportRefused.Reveal() + "403): not a member";
-    frm.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
-    frm.ShowStatus(refused);
-    frm.ShowStatus(texts::recorder::kAutoStop.Reveal());
-    frm.ShowStatus("Recording started");
+    Tell(frm, texts::recorder::kPostSucceeded.Reveal(), TSeverity::Information, TRaceNotice::Posted);
+    Tell(frm, refused, TSeverity::Failure, TRaceNotice::Refused);
+    Tell(frm, texts::recorder::kAutoStop.Reveal(), TSeverity::Information, TRaceNotice::RecordingStopped);
+    frm.ShowStatus("Recording started", TSeverity::Information);
     frm.cbNotify->SetChecked(false);
-    frm.ShowStatus(texts::recorder::kPostSucceeded.Reveal());
+    Tell(frm, texts::recorder::kPostSucceeded.Reveal(), TSeverity::Information, TRaceNotice::Posted);
     EXPECT_EQ(notifier.Flush(), 3);
     desktop.SystemNotify = nullptr;
 

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zvr::TProfileSources sources{[] { return std::optional<std::string>("Rider"); }, [] { return false; },
                                  [] { return false; }};
     zvr::TProfileData profile(prefix.Files(), "C:\\Games\\MCM2", sources, zvr::platform::LocaleInfo{},
-                              [](const std::string&) {});
+                              [](const std::string&, zvr::TSeverity) {});
     if (bikeRes) {
         profile.GetBikeResChecksum();
         return 0;

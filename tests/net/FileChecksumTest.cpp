@@ -92,7 +92,8 @@ class FileChecksumTest : public testing::Test {
     }
 
     std::uint32_t Crc(const std::string& path) {
-        return FileCrc32(files_, path, [this](const std::string& line) { status_.push_back(line); });
+        return FileCrc32(files_, path,
+                         [this](const std::string& line, TSeverity) { status_.push_back(line); });
     }
 
     test::TempDir temp_;

@@ -83,7 +83,7 @@ class SiteClientTest : public ::testing::Test {
             .Loop = loop_,
             .Http = http_,
             .TimeOut = [this] { return timeOut_; },
-            .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+            .ShowStatus = [this](const std::string& line, TSeverity) { status_.push_back(line); },
             .OpenPostingProgress = [this]() -> std::unique_ptr<TPostingProgress> {
                 if (!showProgress_) {
                     return nullptr;

@@ -1,4 +1,5 @@
 #include "platform/FileSystem.h"
+#include "platform/FileError.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 
@@ -8,7 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -144,6 +147,89 @@ TEST_F(FileSystemTest, MoveNeverReplacesButMayChangeCase) {
 
     EXPECT_TRUE(files.MoveFile(nationalPath + "\\other.env", nationalPath + "\\OTHER.ENV"));
     EXPECT_EQ(files.ListFiles(nationalPath + "\\o*.*"), (std::vector<std::string>{"OTHER.ENV"}));
+}
+
+// A move or delete that fails says why; one that succeeds clears what an earlier failure left. On Windows the
+// reasons are the system's own codes, so there only their presence and wording are checked.
+TEST_F(FileSystemTest, FailedMovesAndDeletesSayWhy) {
+    WriteText(national / "track.env", "track");
+    WriteText(national / "other.env", "other");
+    WriteText(national / "locked.env", "locked");
+    ASSERT_TRUE(files.SetReadOnly(nationalPath + "\\locked.env"));
+    struct Case {
+        const char* what;
+        std::function<bool(std::error_code&)> run;
+        std::errc expected;
+    };
+    const std::string n = nationalPath + "\\";
+    std::vector<Case> cases{
+        {"delete a missing file", [&](std::error_code& e) { return files.DeleteFile(n + "missing.env", e); },
+         std::errc::no_such_file_or_directory},
+        {"delete a folder", [&](std::error_code& e) { return files.DeleteFile(nationalPath, e); },
+         std::errc::is_a_directory},
+        {"delete a read-only file", [&](std::error_code& e) { return files.DeleteFile(n + "locked.env", e); },
+         std::errc::permission_denied},
+        {"move a missing file",
+         [&](std::error_code& e) { return files.MoveFile(n + "missing.env", n + "x.env", e); },
+         std::errc::no_such_file_or_directory},
+        {"move onto another file",
+         [&](std::error_code& e) { return files.MoveFile(n + "track.env", n + "other.env", e); },
+         std::errc::file_exists},
+        {"move into a missing folder",
+         [&](std::error_code& e) { return files.MoveFile(n + "track.env", n + "No\\x.env", e); },
+         std::errc::no_such_file_or_directory},
+    };
+    if (zvr::test::ReadOnlyFoldersHold()) {
+        fs::create_directories(national / "SHUT");
+        WriteText(national / "SHUT" / "kept.env", "kept");
+        fs::permissions(national / "SHUT", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back(
+            {"move into a read-only folder",
+             [&](std::error_code& e) { return files.MoveFile(n + "track.env", n + "SHUT\\t.env", e); },
+             std::errc::permission_denied});
+        cases.push_back(
+            {"move out of a read-only folder",
+             [&](std::error_code& e) { return files.MoveFile(n + "SHUT\\kept.env", n + "k.env", e); },
+             std::errc::permission_denied});
+        cases.push_back({"delete in a read-only folder",
+                         [&](std::error_code& e) { return files.DeleteFile(n + "SHUT\\kept.env", e); },
+                         std::errc::permission_denied});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code reason;
+        EXPECT_FALSE(c.run(reason));
+        ASSERT_TRUE(reason);
+        EXPECT_FALSE(ReasonText(reason).empty());
+#ifndef _WIN32
+        EXPECT_EQ(reason, std::make_error_code(c.expected)) << reason.message();
+#endif
+    }
+    if (zvr::test::ReadOnlyFoldersHold()) {
+        fs::permissions(national / "SHUT", fs::perms::owner_all);
+        EXPECT_EQ(ReadText(national / "SHUT" / "kept.env"), "kept");
+    }
+    EXPECT_EQ(ReadText(national / "track.env"), "track");
+
+    std::error_code reason = std::make_error_code(std::errc::file_exists);
+    EXPECT_TRUE(files.MoveFile(n + "track.env", n + "moved.env", reason));
+    EXPECT_FALSE(reason);
+    reason = std::make_error_code(std::errc::file_exists);
+    EXPECT_TRUE(files.DeleteFile(n + "moved.env", reason));
+    EXPECT_FALSE(reason);
+}
+
+// The reason reads after a colon: lower case first, no final stop.
+TEST(ReasonTextTest, ReadsAfterAColon) {
+#ifdef _WIN32
+    // ERROR_ACCESS_DENIED: Windows words it "Access is denied.", Wine "Access denied."
+    const std::string denied = ReasonText(std::error_code(5, std::system_category()));
+    EXPECT_TRUE(denied == "access is denied" || denied == "access denied") << denied;
+#else
+    EXPECT_EQ(ReasonText(std::make_error_code(std::errc::permission_denied)), "permission denied");
+    EXPECT_EQ(ReasonText(std::make_error_code(std::errc::no_such_file_or_directory)),
+              "no such file or directory");
+#endif
 }
 
 TEST_F(FileSystemTest, SizeAndReadsRaiseFileErrorsNamingTheFile) {

@@ -40,7 +40,7 @@ class ProfileDataTest : public ::testing::Test {
         TProfileSources sources{[this] { return selected; }, [this] { return onlineMode; },
                                 [this] { return multiplayerActive; }};
         return TProfileData(fs, test::GamePrefix::GameDir(), sources, locale,
-                            [this](const std::string& line) { status.push_back(line); });
+                            [this](const std::string& line, TSeverity) { status.push_back(line); });
     }
 
     // Bob's profile: every value-set block filled with ValueAt, the given

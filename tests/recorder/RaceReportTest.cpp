@@ -63,7 +63,7 @@ class RaceReportTest : public ::testing::Test {
     std::vector<std::uint8_t> bikeRange{1, 2, 3, 0xC6, 0x7E, 0x54, 0x63, 0xA1, 0x87, 0x91, 0xF2, 9, 9};
 
     TRaceReport::StatusFn Status() {
-        return [this](const std::string& line) { status.push_back(line); };
+        return [this](const std::string& line, TSeverity) { status.push_back(line); };
     }
     TProfileData Profile() {
         return TProfileData(fs, test::GamePrefix::GameDir(),

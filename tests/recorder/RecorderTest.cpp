@@ -90,7 +90,15 @@ class RecorderPassTest : public ::testing::Test {
             .Rfs = [] { return std::string("4096"); },
             .ReportPage =
                 [this] { return site_ ? site_->Url("/report") : std::string("http://127.0.0.1:1/report"); },
-            .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+            .ShowStatus =
+                [this](const std::string& line, TSeverity severity) {
+                    status_.push_back(line);
+                    if (severity == TSeverity::Failure) {
+                        failures_.push_back(line);
+                    }
+                },
+            .NotifyRace = [this](TRaceNotice notice,
+                                 const std::string& text) { notices_.emplace_back(notice, text); },
             .ReportFailure = [event](std::exception_ptr) { event("failure reported"); },
             .TimerEnabled = [this] { return timer_; },
             .SetTimer = [this](bool on) { timer_ = on; },
@@ -125,13 +133,15 @@ class RecorderPassTest : public ::testing::Test {
     platform::EventLoop loop_;
     THttpClient http_{loop_};
     std::vector<std::string> status_;
+    std::vector<std::string> failures_; // the status lines told as failures
+    std::vector<std::pair<TRaceNotice, std::string>> notices_;
     TSiteClient siteClient_{TSiteClientParts{
         .Files = files_,
         .Clock = clock_,
         .Loop = loop_,
         .Http = http_,
         .TimeOut = [] { return 5000; },
-        .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+        .ShowStatus = [this](const std::string& line, TSeverity) { status_.push_back(line); },
         .OpenPostingProgress = [] { return nullptr; },
         .PageFields = [] { return TSitePageFields{}; },
         .Navigate = [](const std::string&) {},
@@ -222,6 +232,33 @@ TEST_F(RecorderPassTest, TournamentRaceStopsRecordingAndShowsTheRecords) {
     EXPECT_TRUE(Logged("records panel"));
     EXPECT_EQ(log_.back(), "controls idle");
     EXPECT_THAT(status_, Contains(texts::recorder::kAutoStop.Reveal()));
+    EXPECT_THAT(notices_,
+                Contains(std::pair(TRaceNotice::RecordingStopped, texts::recorder::kAutoStop.Reveal())));
+}
+
+// Each race outcome says what it is beside its words: the window marks and notifies from that alone. A race
+// kept for later is a failure on the status line but no notice of its own.
+TEST_F(RecorderPassTest, RaceOutcomesAreToldWithTheirSeverityAndNotice) {
+    const std::string refused = "The league site refused the race report (HTTP 403)";
+    Post("<html>65.43 on TRACK</html>");
+    recorder_.StartClicked();
+    HighScore("TRACK.hs1", {{"SPEEDY", 65.43f}});
+    recorder_.TimerTick();
+    site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
+        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 403 No", {}, "<html>no</html>")}}});
+    HighScore("TRACK.hs1", {{"SPEEDY", 64.0f}});
+    recorder_.TimerTick();
+    site_.reset();
+    HighScore("TRACK.hs1", {{"SPEEDY", 63.0f}});
+    recorder_.TimerTick();
+
+    EXPECT_THAT(notices_,
+                ElementsAre(std::pair(TRaceNotice::Posted, texts::recorder::kPostSucceeded.Reveal()),
+                            std::pair(TRaceNotice::Refused, refused),
+                            std::pair(TRaceNotice::NotPosted, texts::recorder::kPostFailed.Reveal())));
+    EXPECT_THAT(failures_, ElementsAre(refused, texts::recorder::kPostFailed.Reveal(),
+                                       texts::recorder::kNotSentWillRetry.Reveal()));
+    EXPECT_THAT(status_, Contains(texts::recorder::kPostSucceeded.Reveal()));
 }
 
 TEST_F(RecorderPassTest, FailedPostIsReportedAndRecordingGoesOn) {

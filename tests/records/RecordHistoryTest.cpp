@@ -77,7 +77,7 @@ class RecordHistoryTest : public ::testing::Test {
             .Folder = [] { return std::string("C:\\ZVR"); },
             .PageName = [] { return std::string("zvrrecords.htm"); },
             .KeepLimit = [this] { return keep_(); },
-            .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+            .ShowStatus = [this](const std::string& line, TSeverity) { status_.push_back(line); },
             .SetCounter = [this](const std::string& counter) { counter_ = counter; },
             .Navigate = [this](const std::string& path) { shown_.push_back(path); },
             .ShowBrowser = [this](bool shown) { browser_ = shown; },
@@ -306,9 +306,9 @@ TEST_F(RecordHistoryTest, AKillAtAnyMomentLeavesAWholeRecordPage) {
             StepClock clock;
             TRecordHistoryParts parts = Parts();
             TRecordHistory history(TRecordHistoryParts{parts.Files, clock, parts.Locale, parts.Folder,
-                                                       parts.PageName, parts.KeepLimit, [](const std::string&) {},
-                                                       parts.SetCounter, parts.Navigate, parts.ShowBrowser,
-                                                       parts.Confirm});
+                                                       parts.PageName, parts.KeepLimit,
+                                                       [](const std::string&, TSeverity) {}, parts.SetCounter,
+                                                       parts.Navigate, parts.ShowBrowser, parts.Confirm});
             for (std::size_t n = 0;; ++n) {
                 history.KeepNewPage(WholePage(n));
             }

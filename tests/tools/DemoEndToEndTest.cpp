@@ -59,9 +59,7 @@ class DemoEndToEndTest : public ::testing::Test {
     platform::FileSystem files{platform::PathMap(prefix)};
     std::string gameDir;
     std::vector<std::string> status;
-    std::function<void(const std::string&)> showStatus = [this](const std::string& line) {
-        status.push_back(line);
-    };
+    TShowStatus showStatus = [this](const std::string& line, TSeverity) { status.push_back(line); };
 };
 
 TEST_F(DemoEndToEndTest, ARaceIsReportedFromTheGamesFilesAndRanked) {

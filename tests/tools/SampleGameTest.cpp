@@ -31,7 +31,7 @@ class SampleGameTest : public ::testing::Test {
             files, game.GameDir,
             TProfileSources{[name] { return std::optional<std::string>(name); },
                             [multiplayer] { return multiplayer; }, [multiplayer] { return multiplayer; }},
-            platform::LocaleInfo(), [this](const std::string& line) { status.push_back(line); });
+            platform::LocaleInfo(), [this](const std::string& line, TSeverity) { status.push_back(line); });
     }
 
     test::TempDir dir;
@@ -130,7 +130,7 @@ TEST_F(SampleGameTest, BikeResourceIsChecksummedPastTheThresholdUpToItsMarker) {
 }
 
 TEST_F(SampleGameTest, TracksOfVariedSizesCarryTheChecksumsTheLeagueKnows) {
-    const auto noStatus = [](const std::string&) {};
+    const auto noStatus = [](const std::string&, TSeverity) {};
     std::set<std::int64_t> sizes;
     for (const char* type : {"NATIONAL", "SX"}) {
         const std::string folder = game.GameDir + "\\TERAFORM\\" + type;

@@ -16,7 +16,7 @@ TEST(TrackInfoLookup, PostsTheLogonTrackFileAndChecksumBase64Encoded) {
             queries.push_back(query);
             return "17,Hill Climb";
         },
-        [](const std::string&) {});
+        [](const std::string&, TSeverity) {});
 
     std::int32_t code = 5;
     char name[101];
@@ -48,7 +48,7 @@ TEST(TrackInfoLookup, EveryFailureResetsTheNumberAndName) {
         std::vector<std::string> status;
         TTrackInfoLookup lookup(
             "http://site/ti", "Bob", "pw", [&](const std::string&) { return c.reply; },
-            [&](const std::string& line) { status.push_back(line); });
+            [&](const std::string& line, TSeverity) { status.push_back(line); });
         std::int32_t code = 12;
         char name[101] = "Old Name";
         EXPECT_FALSE(lookup.GetTrackInfo("hill", 1, code, name));
@@ -61,7 +61,8 @@ TEST(TrackInfoLookup, EveryFailureResetsTheNumberAndName) {
 TEST(TrackInfoLookup, ANumberThatIsNoIntegerThrows) {
     TTrackInfoLookup lookup(
         "http://site/ti", "Bob", "pw",
-        [](const std::string&) { return std::optional<std::string>("1e3,Hill"); }, [](const std::string&) {});
+        [](const std::string&) { return std::optional<std::string>("1e3,Hill"); },
+        [](const std::string&, TSeverity) {});
     std::int32_t code = 12;
     char name[101] = "";
     EXPECT_THROW(lookup.GetTrackInfo("hill", 1, code, name), ETrackError);

@@ -103,7 +103,7 @@ class TrackManagerTest : public ::testing::Test {
         .Loop = loop_,
         .Http = http_,
         .TimeOut = [] { return 5000; },
-        .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+        .ShowStatus = [this](const std::string& line, TSeverity) { status_.push_back(line); },
         .OpenPostingProgress = [] { return nullptr; },
         .PageFields = [] { return TSitePageFields{}; },
         .Navigate = [](const std::string&) {},
@@ -125,7 +125,7 @@ class TrackManagerTest : public ::testing::Test {
             [] {
                 return TTrackMember{"Bob", "secret"};
             },
-        .ShowStatus = [this](const std::string& line) { status_.push_back(line); },
+        .ShowStatus = [this](const std::string& line, TSeverity) { status_.push_back(line); },
         .SetControlsEnabled =
             [this](bool enabled) {
                 switched_.push_back(std::string(enabled ? "on" : "off") +

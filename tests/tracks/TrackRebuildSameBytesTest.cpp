@@ -154,7 +154,7 @@ TEST_P(TrackRebuildSameBytesTest, WritesWhatThePathByPathRebuildWrites) {
         [&site](const std::string& file, std::uint32_t crc, std::int32_t& code, char(&name)[101]) {
             return site.GetTrackInfo(file, crc, code, name);
         },
-        [] { return std::make_unique<NoProgress>(); }, [] {}, [](const std::string&) {}});
+        [] { return std::make_unique<NoProgress>(); }, [] {}, [](const std::string&, TSeverity) {}});
     rebuild.Rebuild(prefix.Places(), askSite);
     const std::string written = ReadText(prefix.App("NATIONAL.DAT"));
 

@@ -72,14 +72,14 @@ class TrackRebuildTest : public ::testing::Test {
                 const auto reply = replies.find(asked.back());
                 return reply == replies.end() ? "N/A" : reply->second;
             },
-            [this](const std::string& line) { status.push_back(line); });
+            [this](const std::string& line, TSeverity) { status.push_back(line); });
         TTrackRebuild rebuild(TTrackRebuildParts{
             prefix.Files(),
             [&lookup](const std::string& file, std::uint32_t crc, std::int32_t& code, char(&name)[101]) {
                 return lookup.GetTrackInfo(file, crc, code, name);
             },
             [this] { return std::make_unique<LoggedProgress>(progress); }, [this] { ++messagePasses; },
-            [this](const std::string& line) { status.push_back(line); }});
+            [this](const std::string& line, TSeverity) { status.push_back(line); }});
         return rebuild.Rebuild(prefix.Places(type), askSite);
     }
 

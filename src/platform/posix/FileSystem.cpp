@@ -90,23 +90,43 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to, int& error) {
     return false;
 }
 
-bool CopyAcrossFileSystems(const fs::path& from, const fs::path& to) {
+bool CopyAcrossFileSystems(const fs::path& from, const fs::path& to, std::error_code& reason) {
     auto st = StatOf(from);
-    if (!st || !S_ISREG(st->st_mode)) {
+    if (!st) {
+        reason = std::error_code(errno, std::generic_category());
         return false;
     }
-    std::error_code ec;
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec)) {
+    if (!S_ISREG(st->st_mode)) {
+        // A folder is not copied from one file system to another.
+        reason = std::make_error_code(std::errc::cross_device_link);
+        return false;
+    }
+    if (!fs::copy_file(from, to, fs::copy_options::none, reason)) {
         return false;
     }
     const timespec times[2] = {st->st_atim, st->st_mtim};
     ::utimensat(AT_FDCWD, to.c_str(), times, 0);
     ::chmod(to.c_str(), st->st_mode & 07777);
     if (::unlink(from.c_str()) != 0) {
+        reason = std::error_code(errno, std::generic_category());
         ::unlink(to.c_str());
         return false;
     }
     return true;
+}
+
+// A folder without write bits takes no new entry and loses none, also where the host would allow it.
+bool FolderTakesChanges(const fs::path& entry) {
+    fs::path folder = entry.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    auto st = StatOf(folder);
+    return !st || (st->st_mode & kWriteBits) != 0;
+}
+
+std::error_code Errno() {
+    return std::error_code(errno, std::generic_category());
 }
 
 } // namespace
@@ -199,37 +219,88 @@ bool FileSystem::IsReadOnly(const std::string& path) const {
     return st && (st->st_mode & kWriteBits) == 0;
 }
 
+std::string ReasonText(const std::error_code& reason) {
+    std::string text = Utf8ToAnsi(reason.message());
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n')) {
+        text.pop_back();
+    }
+    // "Permission denied" reads "permission denied" after a colon; a leading abbreviation stays as it is.
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z')) {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
 bool FileSystem::DeleteFile(const std::string& path) const {
+    std::error_code reason;
+    return DeleteFile(path, reason);
+}
+
+bool FileSystem::DeleteFile(const std::string& path, std::error_code& reason) const {
+    reason.clear();
     fs::path host = HostPath(path);
     auto st = StatOf(host);
-    if (!st || S_ISDIR(st->st_mode) || (st->st_mode & kWriteBits) == 0) {
+    if (!st) {
+        reason = Errno();
         return false;
     }
-    return ::unlink(host.c_str()) == 0;
+    if (S_ISDIR(st->st_mode)) {
+        reason = std::make_error_code(std::errc::is_a_directory);
+        return false;
+    }
+    if ((st->st_mode & kWriteBits) == 0 || !FolderTakesChanges(host)) {
+        reason = std::make_error_code(std::errc::permission_denied);
+        return false;
+    }
+    if (::unlink(host.c_str()) != 0) {
+        reason = Errno();
+        return false;
+    }
+    return true;
 }
 
 bool FileSystem::MoveFile(const std::string& from, const std::string& to) const {
+    std::error_code reason;
+    return MoveFile(from, to, reason);
+}
+
+bool FileSystem::MoveFile(const std::string& from, const std::string& to, std::error_code& reason) const {
+    reason.clear();
     fs::path source = HostPath(from);
     if (!EntryExists(source)) {
+        reason = std::make_error_code(std::errc::no_such_file_or_directory);
         return false;
     }
     fs::path target = HostPath(to);
+    if (!FolderTakesChanges(source) || !FolderTakesChanges(target)) {
+        reason = std::make_error_code(std::errc::permission_denied);
+        return false;
+    }
     if (EntryExists(target)) {
         auto a = StatOf(source);
         auto b = StatOf(target);
         bool sameFile = a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
         if (!sameFile) {
+            reason = std::make_error_code(std::errc::file_exists);
             return false;
         }
         // Only the letter case changes: give the file the name as written.
         fs::path renamed = target.parent_path() / AnsiToUtf8(LastComponent(to));
-        return ::rename(source.c_str(), renamed.c_str()) == 0;
+        if (::rename(source.c_str(), renamed.c_str()) != 0) {
+            reason = Errno();
+            return false;
+        }
+        return true;
     }
     int error = 0;
     if (RenameNoReplace(source, target, error)) {
         return true;
     }
-    return error == EXDEV && CopyAcrossFileSystems(source, target);
+    if (error != EXDEV) {
+        reason = std::error_code(error, std::generic_category());
+        return false;
+    }
+    return CopyAcrossFileSystems(source, target, reason);
 }
 
 bool FileSystem::CreateDirectory(const std::string& path) const {

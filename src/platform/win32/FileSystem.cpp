@@ -130,18 +130,63 @@ bool FileSystem::IsReadOnly(const std::string& path) const {
     return attributes && !IsFolder(*attributes) && IsReadOnlyAttribute(*attributes);
 }
 
+std::string ReasonText(const std::error_code& reason) {
+    std::string text = reason.category() == std::system_category()
+                           ? win32::ErrorText(static_cast<DWORD>(reason.value()))
+                           : reason.message();
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n')) {
+        text.pop_back();
+    }
+    // "Access is denied" reads "access is denied" after a colon; a leading abbreviation stays as it is.
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z')) {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
+namespace {
+
+std::error_code LastError() {
+    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+}
+
+} // namespace
+
 bool FileSystem::DeleteFile(const std::string& path) const {
+    std::error_code reason;
+    return DeleteFile(path, reason);
+}
+
+bool FileSystem::DeleteFile(const std::string& path, std::error_code& reason) const {
+    reason.clear();
     auto attributes = AttributesOf(path);
-    if (!attributes || IsFolder(*attributes) || IsReadOnlyAttribute(*attributes)) {
+    if (!attributes) {
+        reason = LastError();
         return false;
     }
-    return DeleteFileW(win32::WidePath(path).c_str()) != 0;
+    if (IsFolder(*attributes) || IsReadOnlyAttribute(*attributes)) {
+        // What DeleteFileW itself answers for both.
+        reason = std::error_code(ERROR_ACCESS_DENIED, std::system_category());
+        return false;
+    }
+    if (DeleteFileW(win32::WidePath(path).c_str()) == 0) {
+        reason = LastError();
+        return false;
+    }
+    return true;
 }
 
 bool FileSystem::MoveFile(const std::string& from, const std::string& to) const {
+    std::error_code reason;
+    return MoveFile(from, to, reason);
+}
+
+bool FileSystem::MoveFile(const std::string& from, const std::string& to, std::error_code& reason) const {
+    reason.clear();
     // Without MOVEFILE_REPLACE_EXISTING an existing target is refused, except the source itself under
     // another letter case, which is a rename.
     if (!MoveFileExW(win32::WidePath(from).c_str(), win32::WidePath(to).c_str(), MOVEFILE_COPY_ALLOWED)) {
+        reason = LastError();
         return false;
     }
     const std::string wanted = NameOf(to);

@@ -8,10 +8,11 @@
 namespace zvr::platform::win32 {
 
 std::string ErrorText(DWORD error) {
-    char buffer[512] = {};
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, buffer,
-                             sizeof buffer, nullptr);
-    std::string text(buffer, n);
+    // Asked for in UTF-16 and turned into the program's own ANSI text, whatever the system's code page.
+    wchar_t buffer[512] = {};
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                             buffer, sizeof buffer / sizeof buffer[0], nullptr);
+    std::string text = Utf8ToAnsi(Utf8FromWide(std::wstring(buffer, n)));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
     }
