@@ -13,8 +13,8 @@ namespace {
 // The program file carries its icons as Explorer, the Start menu and the tray read them: each a group of
 // images from 16 to 256 pixels, which the system loads in the sizes it shows.
 TEST(ProgramFile, CarriesItsIcons) {
-    HMODULE program =
-        LoadLibraryExA(ZVR_PROGRAM_PATH, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE program = LoadLibraryExW(L"" ZVR_PROGRAM_PATH, nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(program, nullptr) << ZVR_PROGRAM_PATH;
     for (const int id : {ZVR_ICON_PROGRAM, ZVR_ICON_RECORDING, ZVR_ICON_REPORTS_WAIT}) {
         SCOPED_TRACE(id);
