@@ -20,7 +20,7 @@ windows=0
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
           libcpp-httplib-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev libdbus-1-dev dbus-daemon chromium python3 curl ccache
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev clang-format clang-tidy)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 

@@ -11,6 +11,8 @@ root=$PWD
 stage_start=$SECONDS
 scripts/build.sh win64
 echo "== Windows build took $((SECONDS - stage_start)) s"
+# Braces around every statement also in the files only the Windows build compiles.
+scripts/check-style.sh --win64
 
 # A fresh Wine prefix for this run, no display: wineboot makes it in a few seconds.
 stage_start=$SECONDS

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both configurations (plain and with the
-# address and undefined-behaviour sanitizers) and runs every test: the C++
-# tests of both builds through ctest, the page's unit tests and lint, the fuzzing harnesses for a short fixed
-# time each (when clang is there), then the browser tests. Where the MinGW-w64 cross compiler is there (the
-# install step brings it), the Windows build follows: its test programs run under Wine in a prefix made for
-# the run, and the story browser test runs again against zvrmcm2r.exe.
+# address and undefined-behaviour sanitizers) and runs every test: the style check (clang-format, and
+# clang-tidy's braces), the C++ tests of both builds through ctest, the page's unit tests and lint, the
+# fuzzing harnesses for a short fixed time each (when clang is there), then the browser tests. Where the
+# MinGW-w64 cross compiler is there (the install step brings it), the Windows build follows: its test
+# programs run under Wine in a prefix made for the run, and the story browser test runs again against
+# zvrmcm2r.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -21,6 +22,8 @@ fi
 scripts/check-wide-paths.sh --self-test
 scripts/check-wide-paths.sh
 scripts/build.sh release
+# The house style: clang-format, and braces around every statement (clang-tidy, from the build's commands).
+scripts/check-style.sh
 scripts/build.sh asan
 windows=0
 if [ "$windows_stage" = 1 ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 && command -v wine >/dev/null 2>&1 &&
