@@ -8,7 +8,6 @@
 //   list load               reading the database and filling the sorted track list (no lower bound:
 //                           the target is an absolute one).
 // The two sides of a case take turns run by run. Prints each median and the ratio.
-#include "tracks/TrackWaitDialog.h"
 #include "league-site/LeagueSchema.h"
 #include "league-site/LeagueSite.h"
 #include "league-site/PasswordHash.h"
@@ -24,6 +23,7 @@
 #include "tracks/TrackObj.h"
 #include "tracks/TrackPlaces.h"
 #include "tracks/TrackRebuild.h"
+#include "tracks/TrackWaitDialog.h"
 #include "ui/Desktop.h"
 #include "ui/Form.h"
 #include "ui/ListBox.h"
@@ -193,9 +193,9 @@ class ProgramSide {
     // cbTMTypeChange: the list emptied and filled from the database.
     int LoadList() {
         list_->Items.Clear();
-        const zvr::TTrackListing listing =
-            zvr::ListTracks(zvr::TTrackDatabase(collection_.Files(), collection_.Places().DatabaseFile()).Read(),
-                            zvr::TTrackFilter{});
+        const zvr::TTrackListing listing = zvr::ListTracks(
+            zvr::TTrackDatabase(collection_.Files(), collection_.Places().DatabaseFile()).Read(),
+            zvr::TTrackFilter{});
         for (const zvr::TTrackListEntry& entry : listing.Entries) {
             auto track = std::make_unique<zvr::TTrackObj>();
             track->Rec = entry.Rec;
@@ -413,11 +413,13 @@ int main(int argc, char** argv) {
         Report("rebuild, 9,500 stored + 500 new", withNew, withNewBound, 1.5);
 
         collection.StoreAll();
-        const double load = MedianMs(runs, [] {}, [&] {
-            if (program.LoadList() != kTracks) {
-                throw std::runtime_error("the list does not show every track");
-            }
-        });
+        const double load = MedianMs(
+            runs, [] {},
+            [&] {
+                if (program.LoadList() != kTracks) {
+                    throw std::runtime_error("the list does not show every track");
+                }
+            });
         std::printf("%-28s ours %10.1f ms   (target < 100 ms)\n", "list load, 10,000 records", load);
     }
     curl_global_cleanup();

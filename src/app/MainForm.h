@@ -59,7 +59,7 @@ class TfrmMain : public TForm {
     ~TfrmMain() override;
 
     // --- Fields shared by the program's parts -------------------------------------------------------
-    std::string AppDir;  // the program's folder, no trailing separator
+    std::string AppDir; // the program's folder, no trailing separator
     // Where race reports are kept when the program's folder cannot keep them; empty: nowhere else.
     std::string ReportFallbackFolder;
     // In the program's folder: the last answer of the site that was no record page, shown to be read.
@@ -279,9 +279,9 @@ class TfrmMain : public TForm {
     void UpdateTrackData();
 
     // --- The window as a desktop program (WindowExtras.cpp, NoGameState.cpp) ---------------------------
-    TCheckBox* cbNotify = nullptr;      // Setup: desktop notifications while racing
-    TCheckBox* cbLogOn = nullptr;       // Setup: start when I log on (the entry itself is the setting)
-    TCheckBox* cbAppWindow = nullptr;   // Setup: the page in an app window of its own (app/WindowPage.h)
+    TCheckBox* cbNotify = nullptr;    // Setup: desktop notifications while racing
+    TCheckBox* cbLogOn = nullptr;     // Setup: start when I log on (the entry itself is the setting)
+    TCheckBox* cbAppWindow = nullptr; // Setup: the page in an app window of its own (app/WindowPage.h)
     void cbLogOnClick(TObject* Sender);
     TLabel* lblOnlineMemHead = nullptr; // Tracks: the heading of the member list
     // How many race reports wait to be sent; unset: none. The tab title shows the count.

@@ -6,9 +6,9 @@
 // where it is shown: ShowStatus(kGameNotFound.Reveal(), TSeverity::Warning).
 namespace zvr::texts::shell {
 
-inline constexpr auto kGameNotFound = HeldText{
-    "Motocross Madness 2 was not found on this computer; install the game and "
-    "restart the recorder"};
+inline constexpr auto kGameNotFound =
+    HeldText{"Motocross Madness 2 was not found on this computer; install the game and "
+             "restart the recorder"};
 // Followed by where: "the Lutris prefix ~/Games/mcm2", or on Windows the game's folder.
 inline constexpr auto kGameFoundIn = HeldText{"Motocross Madness 2 found in "};
 inline constexpr auto kGameInSeveralPrefixes =

@@ -21,8 +21,9 @@ TMenuItem* AddDisabled(TMenuItem& menu, const std::string& caption) {
 
 void TfrmMain::lbTrackListDrawItem(TControl*, int Index, TRect Rect, TOwnerDrawState) {
     const TTrackObj* track = TrackAt(*lbTrackList, Index);
-    if (track == nullptr)
+    if (track == nullptr) {
         return;
+    }
     TCanvas& canvas = lbTrackList->Canvas;
     switch (track->Rec.TrackStatus) {
     case tsInstalled:
@@ -36,27 +37,33 @@ void TfrmMain::lbTrackListDrawItem(TControl*, int Index, TRect Rect, TOwnerDrawS
         canvas.Font.Color = kGrey;
         break;
     }
-    if (track->Common == 1)
+    if (track->Common == 1) {
         canvas.Brush.Color = kCommonGreen;
+    }
     canvas.FillRect(Rect);
     canvas.TextOut(Rect.Left, Rect.Top, TrackDisplayText(track->Rec));
 }
 
 void TfrmMain::lbTrackListMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Button != mbRight)
+    if (Button != mbRight) {
         return;
+    }
     const bool extending = (Shift & (ssShift | ssCtrl)) != 0;
-    if (!extending)
+    if (!extending) {
         lbTrackList->ClearSelection();
+    }
     const int under = lbTrackList->ItemAtPos({X, Y}, true);
-    if (under >= 0 && !extending)
+    if (under >= 0 && !extending) {
         lbTrackList->SetSelected(under, true);
+    }
 
     const std::vector<int> selected = SelectedTracks(*lbTrackList);
-    if (selected.empty())
+    if (selected.empty()) {
         return;
-    if (under >= 0)
+    }
+    if (under >= 0) {
         lbTrackList->SetItemIndex(under);
+    }
 
     pumTrackMgr->Items.Clear();
     if (selected.size() == 1) {
@@ -79,10 +86,12 @@ void TfrmMain::FillSingleTrackMenu(const TTrackObj& track) {
         records->Add("5 Lap Records")->OnClick = [this](TObject*) { OpenOnlineRecords(2); };
         records->Add("10 Lap Records")->OnClick = [this](TObject*) { OpenOnlineRecords(3); };
     }
-    if (rec.TrackStatus == tsInstalled)
+    if (rec.TrackStatus == tsInstalled) {
         menu.Add("Move To Backup Folder")->OnClick = [this](TObject*) { MoveTracks(); };
-    if (rec.TrackStatus == tsBackedUp)
+    }
+    if (rec.TrackStatus == tsBackedUp) {
         menu.Add("Move From Backup Folder")->OnClick = [this](TObject*) { MoveTracks(); };
+    }
     menu.Add("Delete Track")->OnClick = [this](TObject*) { DeleteTracks(); };
     menu.Add("Update Track Data")->OnClick = [this](TObject*) { UpdateTrackData(); };
     menu.Add("-");

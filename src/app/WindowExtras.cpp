@@ -31,8 +31,9 @@ void TfrmMain::CreateWindowExtras(const MainFormOptions& options) {
     cbAppWindow = Add<TCheckBox>("cbAppWindow", pnlSetup);
     cbAppWindow->SetBounds(16, 236, 200, 17);
     cbAppWindow->Caption = "Open in a window of its own";
-    cbAppWindow->Hint = "When checked the recorder opens in an app window of Edge, Chrome or Chromium where one is "
-                        "installed, else in a tab of your browser. Takes effect at the next start.";
+    cbAppWindow->Hint =
+        "When checked the recorder opens in an app window of Edge, Chrome or Chromium where one is "
+        "installed, else in a tab of your browser. Takes effect at the next start.";
     cbAppWindow->ShowHint = true;
     cbAppWindow->SetChecked(true);
 
@@ -41,7 +42,8 @@ void TfrmMain::CreateWindowExtras(const MainFormOptions& options) {
     cbLogOn = Add<TCheckBox>("cbLogOn", pnlSetup);
     cbLogOn->SetBounds(16, 212, 200, 17);
     cbLogOn->Caption = "Start when I log on";
-    cbLogOn->Hint = "When checked the recorder starts hidden when you log on; start it again to see its window.";
+    cbLogOn->Hint =
+        "When checked the recorder starts hidden when you log on; start it again to see its window.";
     cbLogOn->ShowHint = true;
     cbLogOn->SetChecked(logOn_ != nullptr && logOn_->Enabled());
     cbLogOn->Enabled = logOn_ != nullptr;

@@ -7,7 +7,8 @@
 namespace zvr::texts::site {
 
 // No temporary file for the request body.
-inline constexpr auto kNoTempFile = HeldText{"No temporary file could be made for the request to the league site"};
+inline constexpr auto kNoTempFile =
+    HeldText{"No temporary file could be made for the request to the league site"};
 // Followed by the try number.
 inline constexpr auto kPostingTry = HeldText{"Posting to the league site, try "};
 inline constexpr auto kLoadingMemberPage = HeldText{"Loading your member page"};

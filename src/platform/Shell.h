@@ -20,7 +20,9 @@ class Shell {
     virtual bool Launch(const std::string& programPath, bool showWindow) = 0;
     // Opens an address as an app window of its own, width x height, where a browser offers one (Edge,
     // Chrome or Chromium, with --app=). Returns at once; false when no such browser is found or starts.
-    virtual bool OpenAppWindow(const std::string& /*address*/, int /*width*/, int /*height*/) { return false; }
+    virtual bool OpenAppWindow(const std::string& /*address*/, int /*width*/, int /*height*/) {
+        return false;
+    }
 };
 
 // The host's shell. Children run in a session of their own and may outlive

@@ -20,8 +20,9 @@ std::array<TRecEntry, TRecFileStruct::RowCount> ReadRows(platform::FileReader& f
     std::array<TRecEntry, TRecFileStruct::RowCount> rows;
     file.Seek(THighScoreFiles::HeaderSize);
     const std::string bytes = file.Read(RowsSize);
-    for (std::size_t r = 0; r < rows.size() && (r + 1) * TRecEntry::Size <= bytes.size(); ++r)
+    for (std::size_t r = 0; r < rows.size() && (r + 1) * TRecEntry::Size <= bytes.size(); ++r) {
         rows[r] = ParseRecEntry(std::string_view(bytes).substr(r * TRecEntry::Size, TRecEntry::Size));
+    }
     return rows;
 }
 
@@ -52,8 +53,9 @@ std::vector<std::string> THighScoreFiles::GetAllRecFiles() const {
     std::vector<std::string> paths;
     for (const char* type : {"BAJA", "ENDURO", "NATIONAL", "QUARRIES", "SX", "TAG"}) {
         const std::string folder = TypeFolder(type);
-        for (const auto& name : GetFileList(folder + "*.hs?"))
+        for (const auto& name : GetFileList(folder + "*.hs?")) {
             paths.push_back(folder + name);
+        }
     }
     return paths;
 }
@@ -80,11 +82,13 @@ TFoundRecFiles THighScoreFiles::FindNewRecFiles() const {
     // A race leaves its files in one folder; a later folder is not looked
     // at while an earlier one holds any.
     for (const char* type : {"NATIONAL", "SX", "ENDURO", "TAG", "BAJA", "QUARRIES"}) {
-        if (!found.empty())
+        if (!found.empty()) {
             break;
+        }
         const std::string folder = TypeFolder(type);
-        for (const auto& name : GetFileList(folder + "*.hs?"))
+        for (const auto& name : GetFileList(folder + "*.hs?")) {
             found.push_back({folder + name, TTrackType{type}});
+        }
     }
     std::stable_sort(found.begin(), found.end(), [](const TFoundRecFile& a, const TFoundRecFile& b) {
         return platform::CompareTextLocale(a.FullPath, b.FullPath) < 0;
@@ -106,8 +110,9 @@ void THighScoreFiles::LoadRecSnapshot() {
 void THighScoreFiles::LoadRecTable(const std::string& type, std::vector<std::string> names,
                                    TRecTable& table) {
     SortNames(names);
-    if (table.size() < names.size())
+    if (table.size() < names.size()) {
         table.resize(names.size());
+    }
     for (std::size_t i = 0; i < names.size(); ++i) {
         TRecFileStruct& element = table[i];
         try {
@@ -120,8 +125,9 @@ void THighScoreFiles::LoadRecTable(const std::string& type, std::vector<std::str
         } catch (const std::exception&) {
             // An unreadable file keeps what was known of it, but never the
             // rows of another file that held this place before.
-            if (!SameName(element.FileName, names[i]))
+            if (!SameName(element.FileName, names[i])) {
                 element = TRecFileStruct{};
+            }
             element.FileName = names[i];
         }
     }
@@ -132,22 +138,27 @@ TRecEntry THighScoreFiles::GetNewRecord(const std::string& type, const std::stri
     std::vector<TRecEntry> candidates;
     {
         auto file = fs_.OpenRead(fullPath);
-        for (auto& row : ReadRows(file))
-            if (!row.Empty() && SameName(row.Name, profileName))
+        for (auto& row : ReadRows(file)) {
+            if (!row.Empty() && SameName(row.Name, profileName)) {
                 candidates.push_back(std::move(row));
+            }
+        }
     }
-    if (candidates.empty())
+    if (candidates.empty()) {
         return {};
+    }
 
     const std::string fileName = fullPath.substr(fullPath.find_last_of("\\/") + 1);
     const char last = fileName.empty() ? '\0' : fileName.back();
     // Only the game's own .hs1 to .hs3 files have a table; any other name
     // (TRACK.hs4, a stray TRACK.hsx) yields no entry.
-    if (last < '0' || last > '9')
+    if (last < '0' || last > '9') {
         return {};
+    }
     const TRecTable* table = snapshot_.Table(type, last - '0');
-    if (!table)
+    if (!table) {
         return {};
+    }
     TRecEntry entry = FindNewEntry(fileName, *table, candidates);
     if (!entry.Empty() && !IsPossibleRaceTime(entry.Time)) {
         char time[32];
@@ -164,14 +175,18 @@ bool IsPossibleRaceTime(float time) {
 
 TRecEntry THighScoreFiles::FindNewEntry(const std::string& fileName, const TRecTable& table,
                                         const std::vector<TRecEntry>& candidates) {
-    if (candidates.empty())
+    if (candidates.empty()) {
         return {};
+    }
     const TRecFileStruct* known = nullptr;
-    for (const auto& element : table)
-        if (SameName(element.FileName, fileName))
+    for (const auto& element : table) {
+        if (SameName(element.FileName, fileName)) {
             known = &element;
-    if (!known)
+        }
+    }
+    if (!known) {
         return candidates.front();
+    }
     for (const auto& candidate : candidates) {
         // Times are compared as the stored singles: one differing in its
         // last bit is a new time.
@@ -179,8 +194,9 @@ TRecEntry THighScoreFiles::FindNewEntry(const std::string& fileName, const TRecT
             std::any_of(known->Entries.begin(), known->Entries.end(), [&](const TRecEntry& e) {
                 return SameName(e.Name, candidate.Name) && e.Time == candidate.Time;
             });
-        if (!inSnapshot)
+        if (!inSnapshot) {
             return candidate;
+        }
     }
     return {};
 }

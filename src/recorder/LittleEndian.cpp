@@ -6,8 +6,9 @@ namespace zvr {
 
 std::uint32_t ReadUInt32(std::string_view bytes) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
+    for (int i = 3; i >= 0; --i) {
         value = value << 8 | static_cast<unsigned char>(bytes.at(static_cast<std::size_t>(i)));
+    }
     return value;
 }
 

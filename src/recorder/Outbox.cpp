@@ -23,7 +23,8 @@ constexpr std::size_t kNumberLength = 12;
 
 bool IsReportName(const std::string& name) {
     return name.size() == kNumberLength + 4 && name.ends_with(kReportExtension) &&
-           std::all_of(name.begin(), name.begin() + kNumberLength, [](char c) { return c >= '0' && c <= '9'; });
+           std::all_of(name.begin(), name.begin() + kNumberLength,
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 const std::pair<TReportState, const char*> kStateWords[] = {
@@ -110,8 +111,8 @@ std::string TOutbox::PathOf(const std::string& name, const char* suffix) const {
 
 void TOutbox::MakePrivate(const std::string& path) const {
     std::error_code ignored;
-    std::filesystem::permissions(files_.HostPath(path), std::filesystem::perms::owner_read |
-                                                            std::filesystem::perms::owner_write,
+    std::filesystem::permissions(files_.HostPath(path),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  ignored);
 }
 

@@ -32,8 +32,9 @@ std::string TextField(std::string_view bytes) {
 std::string JoinComma(const std::vector<std::string>& values) {
     std::string joined;
     for (const auto& value : values) {
-        if (!joined.empty())
+        if (!joined.empty()) {
             joined += ',';
+        }
         joined += value;
     }
     return joined;
@@ -41,23 +42,29 @@ std::string JoinComma(const std::vector<std::string>& values) {
 
 int BikeClassIndex(std::int32_t bikeClass) {
     const auto it = std::find(layout::BikeClasses.begin(), layout::BikeClasses.end(), bikeClass);
-    if (it == layout::BikeClasses.end())
+    if (it == layout::BikeClasses.end()) {
         return -1;
+    }
     return layout::BikeClassIndex[static_cast<std::size_t>(it - layout::BikeClasses.begin())];
 }
 
 std::size_t TypeSlot(const std::string& trackType) {
     const std::string type = platform::UpperCaseAscii(trackType);
-    if (type == "BAJA")
+    if (type == "BAJA") {
         return 1;
-    if (type == "NATIONAL")
+    }
+    if (type == "NATIONAL") {
         return 2;
-    if (type == "SX")
+    }
+    if (type == "SX") {
         return 3;
-    if (type == "QUARRIES")
+    }
+    if (type == "QUARRIES") {
         return 4;
-    if (type == "ENDURO")
+    }
+    if (type == "ENDURO") {
         return 5;
+    }
     return 0; // STUNT, and TAG and any other type with it
 }
 
@@ -75,25 +82,29 @@ TProfileData::TProfileData(platform::FileSystem& fs, std::string gameDir, TProfi
       showStatus_(std::move(showStatus)) {}
 
 std::string TProfileData::ProfilePath(const std::string& profile) const {
-    if (!IsProfileFolderName(profile))
+    if (!IsProfileFolderName(profile)) {
         return {};
+    }
     return gameDir_ + "\\UI\\PROFILE\\" + profile + "\\" + profile + ".prf";
 }
 
 std::string TProfileData::SelectedProfilePath() const {
     const auto profile = sources_.SelectedProfile();
-    if (!profile)
+    if (!profile) {
         throw std::runtime_error("No profile is selected");
+    }
     const std::string path = ProfilePath(*profile);
-    if (path.empty())
+    if (path.empty()) {
         throw platform::EFileError("Not a profile name: " + *profile);
+    }
     return path;
 }
 
 std::string TProfileData::FindProfileFile() const {
     const auto profile = sources_.SelectedProfile();
-    if (!profile)
+    if (!profile) {
         return {};
+    }
     const std::string path = ProfilePath(*profile);
     return !path.empty() && fs_.FileExists(path) ? path : std::string();
 }
@@ -109,16 +120,19 @@ std::string TProfileData::GetProfileFile() const {
 }
 
 std::int32_t TProfileData::GetBikeClass() const {
-    if (!sources_.SelectedProfile())
+    if (!sources_.SelectedProfile()) {
         return -1;
+    }
     const std::string path = GetProfileFile();
-    if (path.empty())
+    if (path.empty()) {
         return -1;
+    }
     const auto offset = sources_.OnlineMode() ? layout::BikeClassMultiOffset : layout::BikeClassSingleOffset;
     const auto unreadable = [&](const std::string& reason) {
         std::string text = texts::recorder::kProfileUnreadable.Reveal();
-        if (const std::size_t mark = text.find("%s"); mark != std::string::npos)
+        if (const std::size_t mark = text.find("%s"); mark != std::string::npos) {
             text.replace(mark, 2, sources_.SelectedProfile().value_or(""));
+        }
         return EProfileUnreadable(text + reason);
     };
     std::string bytes;
@@ -127,8 +141,9 @@ std::int32_t TProfileData::GetBikeClass() const {
     } catch (const platform::EFileError& error) {
         throw unreadable(error.what());
     }
-    if (bytes.size() != 4)
+    if (bytes.size() != 4) {
         throw unreadable(texts::recorder::kProfileCutShort.Reveal());
+    }
     return ReadInt32(bytes);
 }
 
@@ -139,8 +154,9 @@ void TProfileData::ReadProfileGS(std::vector<std::string>& list) const {
         return;
     }
     const std::string path = GetProfileFile();
-    if (path.empty())
+    if (path.empty()) {
         return;
+    }
     const int index = BikeClassIndex(bikeClass);
     if (index < 0) {
         showStatus_(texts::recorder::kSetupUnknownBikeClass.Reveal(), TSeverity::Warning);
@@ -148,25 +164,30 @@ void TProfileData::ReadProfileGS(std::vector<std::string>& list) const {
     }
     const auto i = static_cast<std::size_t>(index);
     const auto selectorBytes = ReadAt(fs_, path, layout::SetupSelectorOffset + 4 * i, 4);
-    if (selectorBytes.size() != 4)
+    if (selectorBytes.size() != 4) {
         return;
+    }
     const std::int32_t selector = ReadInt32(selectorBytes);
-    if (selector < 3 || selector > 5)
+    if (selector < 3 || selector > 5) {
         return;
+    }
     const auto block = ReadAt(fs_, path, layout::ValueSetBlockOffset + layout::ValueSetBlockSize * i,
                               layout::ValueSetBlockSize);
     const std::size_t setStart = 4 * layout::ValueSetCount * static_cast<std::size_t>(selector - 3);
-    if (block.size() < setStart + 4 * layout::ValueSetCount)
+    if (block.size() < setStart + 4 * layout::ValueSetCount) {
         return;
+    }
     list.clear();
-    for (std::size_t v = 0; v < layout::ValueSetCount; ++v)
+    for (std::size_t v = 0; v < layout::ValueSetCount; ++v) {
         list.push_back(std::to_string(ReadInt32(std::string_view(block).substr(setStart + 4 * v, 4))));
+    }
 }
 
 std::string TProfileData::ReadProfileFT(const std::string& trackType) const {
     const std::string path = FindProfileFile();
-    if (path.empty())
+    if (path.empty()) {
         return {};
+    }
     const auto bytes = ReadAt(fs_, path, layout::TypeTextOffset + layout::TypeTextSize * TypeSlot(trackType),
                               layout::TypeTextSize);
     return bytes.size() == layout::TypeTextSize ? TextField(bytes) : std::string();
@@ -174,8 +195,9 @@ std::string TProfileData::ReadProfileFT(const std::string& trackType) const {
 
 std::string TProfileData::ReadProfileSS() const {
     const auto bytes = ReadAt(fs_, SelectedProfilePath(), layout::SsOffset, 4 * layout::SsCount);
-    if (bytes.size() != 4 * layout::SsCount)
+    if (bytes.size() != 4 * layout::SsCount) {
         return {};
+    }
     std::vector<std::string> values;
     // The site expects the six values in this order, not the file's.
     for (std::size_t n : {5, 1, 2, 6, 3, 4}) {
@@ -187,12 +209,14 @@ std::string TProfileData::ReadProfileSS() const {
 
 std::string TProfileData::ReadProfileCT() const {
     const auto bytes = ReadAt(fs_, SelectedProfilePath(), layout::CtOffset, 4 * layout::CtCount);
-    if (bytes.size() != 4 * layout::CtCount)
+    if (bytes.size() != 4 * layout::CtCount) {
         return {};
+    }
     std::vector<std::string> values;
     // The 8th and 9th values are not reported.
-    for (std::size_t n : {1, 2, 3, 4, 5, 6, 7, 10, 11})
+    for (std::size_t n : {1, 2, 3, 4, 5, 6, 7, 10, 11}) {
         values.push_back(std::to_string(ReadInt32(std::string_view(bytes).substr(4 * (n - 1), 4))));
+    }
     return JoinComma(values);
 }
 
@@ -204,15 +228,17 @@ std::string TProfileData::ReadProfileBMCF() const {
 
 std::uint32_t TProfileData::GetBikeResChecksum() const {
     const std::string path = gameDir_ + "\\RES\\BIKE.RES";
-    if (FileSizeOf(fs_, path) <= layout::BikeResRangeStart)
+    if (FileSizeOf(fs_, path) <= layout::BikeResRangeStart) {
         return 0xFFFFFFFF;
+    }
     auto file = fs_.OpenRead(path);
     file.Seek(layout::BikeResSignatureOffset);
     const std::string signature = file.Read(layout::BikeResSignature.size());
     if (std::equal(signature.begin(), signature.end(), layout::BikeResSignature.begin(),
                    layout::BikeResSignature.end(),
-                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
         return 0xFFFFFFFF;
+    }
 
     file.Seek(layout::BikeResRangeStart);
     std::uint32_t reg = 0xFFFFFFFF;
@@ -223,8 +249,9 @@ std::uint32_t TProfileData::GetBikeResChecksum() const {
     // were taken.
     for (;;) {
         const std::size_t n = file.Read(block.data(), block.size());
-        if (n == 0)
+        if (n == 0) {
             break;
+        }
         const auto end = block.begin() + static_cast<std::ptrdiff_t>(n);
         const auto found = std::search(block.begin(), end, marker.begin(), marker.end());
         if (found != end) {

@@ -1,7 +1,7 @@
 #include "recorder/RaceReport.h"
 
-#include "net/FileChecksum.h"
 #include "net/Base64.h"
+#include "net/FileChecksum.h"
 #include "platform/FileSystem.h"
 #include "recorder/RecorderMessages.h"
 
@@ -12,8 +12,9 @@ TRaceReport::TRaceReport(const platform::FileSystem& fs, std::string gameDir, pl
     : fs_(fs), gameDir_(std::move(gameDir)), locale_(std::move(locale)), showStatus_(std::move(showStatus)) {}
 
 void TRaceReport::Add(const std::string& key, const std::string& value) {
-    if (!text_.empty())
+    if (!text_.empty()) {
         text_ += '&';
+    }
     // The site takes the encoded values as they are: "+", "/", "=" and the
     // encoder's line breaks travel unescaped.
     text_ += key + "=" + EncodeBase64(value);
@@ -45,20 +46,23 @@ void TRaceReport::AddCompletion(const TReportCompletion& completion) {
     Add("TC", completion.TourCode);
     Add("FT", completion.FT);
     std::string gs;
-    for (std::size_t i = 0; i < completion.GS.size(); ++i)
+    for (std::size_t i = 0; i < completion.GS.size(); ++i) {
         gs += (i ? "," : "") + completion.GS[i];
+    }
     Add("GS", gs);
     const std::string exe = gameDir_ + "\\mcm2.exe";
-    if (fs_.FileExists(exe))
+    if (fs_.FileExists(exe)) {
         Add("CR", Hex8(FileCrc32(fs_, exe, showStatus_)));
+    }
     Add("SS", completion.ReadSS());
     Add("CT", completion.ReadCT());
     Add("RFS", completion.RFS);
     Add("RFC", completion.RFC);
-    if (completion.OsVersion)
+    if (completion.OsVersion) {
         Add("OS", *completion.OsVersion);
-    else
+    } else {
         showStatus_(texts::recorder::kOsVersionUnavailable.Reveal(), TSeverity::Warning);
+    }
     Add("BMCF", completion.ReadBMCF());
     Add("BMOD", Hex8(completion.BikeResChecksum()));
 }

@@ -10,12 +10,13 @@
 namespace zvr::texts::recorder {
 
 // Reading the profile and the system for the race report.
-inline constexpr auto kProfileFileMissing = HeldText{"The selected profile's file was not found in the game folder"};
+inline constexpr auto kProfileFileMissing =
+    HeldText{"The selected profile's file was not found in the game folder"};
 // The profile gave no bike class.
 inline constexpr auto kSetupNoBikeClass = HeldText{"Bike setup not read: the profile gives no bike class"};
 // A bike class the setup table does not list.
-inline constexpr auto kSetupUnknownBikeClass = HeldText{
-    "Bike setup not read: the profile's bike class is not a known one"};
+inline constexpr auto kSetupUnknownBikeClass =
+    HeldText{"Bike setup not read: the profile's bike class is not a known one"};
 // Followed by the file's path and the time found: a new row whose time no race can have.
 inline constexpr auto kDamagedHighScore =
     HeldText{"The race results file is damaged, its new time is not a race time, not posting times: "};
@@ -28,10 +29,10 @@ inline constexpr auto kOsVersionUnavailable = HeldText{"The operating system ver
 // The recorder cycle: the start checks' boxes and the pass's status lines.
 inline constexpr auto kFilesFound = HeldText{"New race results found, checking them"};
 inline constexpr auto kFileCount = HeldText{"Race results changed while being read, not posting times"};
-inline constexpr auto kStaleFile = HeldText{
-    "Race results are too old to be from the race just finished, not posting times"};
-inline constexpr auto kBikeClass = HeldText{
-    "The profile's bike class is not one the league accepts, not posting times"};
+inline constexpr auto kStaleFile =
+    HeldText{"Race results are too old to be from the race just finished, not posting times"};
+inline constexpr auto kBikeClass =
+    HeldText{"The profile's bike class is not one the league accepts, not posting times"};
 // Followed by kProfileMismatchSuffix.
 inline constexpr auto kProfileMismatch = HeldText{"No new time for the selected profile"};
 inline constexpr auto kPostSucceeded = HeldText{"Race results posted"};
@@ -48,12 +49,12 @@ inline constexpr const char* kQuitRace = "Quit race detected, not posting times"
 inline constexpr const char* kProfileMismatchSuffix =
     " - Current MCM 2 profile and recorder profile names dont appear to match";
 
-inline constexpr auto kWaitingForSite = HeldText{
-    "New race results found, waiting for the running request to the league site"};
+inline constexpr auto kWaitingForSite =
+    HeldText{"New race results found, waiting for the running request to the league site"};
 inline constexpr auto kOutboxNotWritten = HeldText{"The race report could not be kept in the Outbox folder"};
-inline constexpr auto kDeleteRefusedQuestion = HeldText{
-    "Delete the race report the league site refused? It will not be sent again, and its race is not "
-    "posted."};
+inline constexpr auto kDeleteRefusedQuestion =
+    HeldText{"Delete the race report the league site refused? It will not be sent again, and its race is not "
+             "posted."};
 inline constexpr auto kRefusedDeleted = HeldText{"The refused race report was deleted"};
 
 // What became of a race whose report was not accepted, in the member's words.

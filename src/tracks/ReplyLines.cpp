@@ -16,8 +16,9 @@ std::vector<std::string> SplitReplyLines(const std::string& body) {
         i += (c == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ? 2 : 1;
         start = i;
     }
-    if (start < body.size())
+    if (start < body.size()) {
         lines.push_back(body.substr(start));
+    }
     return lines;
 }
 

@@ -15,8 +15,9 @@ TTrackDatabase::TContent TTrackDatabase::Load() const {
     // What a write broken off (a kill, a crash) left beside the file.
     files_.RemoveStaleStaging(path_);
     TContent content;
-    if (!files_.FileExists(path_))
+    if (!files_.FileExists(path_)) {
         return content;
+    }
     platform::FileReader reader = files_.OpenRead(path_);
     content.Recs.reserve(static_cast<std::size_t>(std::max<std::int64_t>(reader.Size(), 0)) /
                          TTrackRec::Size);
@@ -48,8 +49,9 @@ TTrackDatabase::TContent TTrackDatabase::Load() const {
 }
 
 std::string TTrackDatabase::KeepUnreadable(const TContent& content) const {
-    if (content.Unreadable.empty())
+    if (content.Unreadable.empty()) {
         return {};
+    }
     return platform::KeepBesideOnce(files_, path_, ".damaged", content.Unreadable);
 }
 
@@ -68,13 +70,15 @@ void TTrackDatabase::Rewrite(const std::vector<TTrackRec>& recs) const {
 }
 
 bool TTrackDatabase::UpdateTrackRecord(const TTrackRec& rec) const {
-    if (!files_.FileExists(path_))
+    if (!files_.FileExists(path_)) {
         return false;
+    }
     std::string bytes = files_.ReadFile(path_);
     for (std::size_t at = 0; at + TTrackRec::Size <= bytes.size(); at += TTrackRec::Size) {
         const auto* block = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
-        if (!TrackRecMatches(TTrackRec::FromBytes(block), rec))
+        if (!TrackRecMatches(TTrackRec::FromBytes(block), rec)) {
             continue;
+        }
         const TTrackRec::Bytes updated = rec.ToBytes();
         bytes.replace(at, updated.size(), reinterpret_cast<const char*>(updated.data()), updated.size());
         Replace(bytes);
@@ -95,8 +99,9 @@ bool TTrackDatabase::RemoveTrackRecord(const TTrackRec& rec) const {
 
 void TTrackDatabase::Replace(const std::string& bytes) const {
     // The program overwrites only files it may write: an old read-only mark is taken off first.
-    if (files_.FileExists(path_))
+    if (files_.FileExists(path_)) {
         files_.SetArchiveOnly(path_);
+    }
     files_.WriteFileAtomic(path_, bytes);
 }
 

@@ -24,9 +24,10 @@ TTrackInfoReply ParseTrackInfoReply(const std::string& reply) {
         return result;
     }
     const std::string number = reply.substr(0, comma);
-    if (!TryParseInt32(number, result.Code))
+    if (!TryParseInt32(number, result.Code)) {
         throw ETrackError(texts::tracks::kServerSent.Reveal() + QuotedForMessage(number) +
                           texts::tracks::kNotATrackNumber.Reveal());
+    }
     result.Result = TTrackInfoReply::Kind::Named;
     result.Name = reply.substr(comma + 1, TTrackRec::TextCapacity);
     return result;

@@ -8,8 +8,9 @@ namespace zvr {
 
 std::string TrackSortKey(const TTrackRec& rec) {
     const std::string status = std::to_string(rec.TrackStatus);
-    if (rec.TrackCode == -1)
+    if (rec.TrackCode == -1) {
         return status + "-zzzz" + GetTrackFile(rec);
+    }
     return status + "-" + GetTrackName(rec);
 }
 
@@ -41,8 +42,9 @@ TTrackListing ListTracks(const std::vector<TTrackRec>& recs, const TTrackFilter&
         default:
             break;
         }
-        if (shown)
+        if (shown) {
             listing.Entries.push_back({TrackSortKey(rec), rec});
+        }
     }
     std::stable_sort(listing.Entries.begin(), listing.Entries.end(), TrackEntryBefore);
     return listing;

@@ -35,11 +35,13 @@ TBusyScope TTrackManager::Busy() {
 // A request meeting one that is running (a race report being posted while the loop serves this click)
 // ends the operation with a line that says why, rather than passing for a failed lookup.
 std::optional<std::string> TTrackManager::SiteRequest(const std::string& query) {
-    if (parts_.Site.Busy())
+    if (parts_.Site.Busy()) {
         throw ETrackError(PostResultText(TPostResult{TPostOutcome::Busy, 0}) +
                           texts::tracks::kTryAgainLater.Reveal());
-    if (!parts_.Site.Send(query))
+    }
+    if (!parts_.Site.Send(query)) {
         return std::nullopt;
+    }
     return parts_.Site.Reply();
 }
 
@@ -53,22 +55,25 @@ TTrackPlaces TTrackManager::Places(const std::string& typeFolder) const {
 
 bool TTrackManager::UpdateTrackRecord(const TTrackRec& rec) {
     std::string type;
-    if (!TypeFolder(type))
+    if (!TypeFolder(type)) {
         return false;
+    }
     return TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).UpdateTrackRecord(rec);
 }
 
 bool TTrackManager::RemoveTrackRecord(const TTrackRec& rec) {
     std::string type;
-    if (!TypeFolder(type))
+    if (!TypeFolder(type)) {
         return false;
+    }
     return TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).RemoveTrackRecord(rec);
 }
 
 void TTrackManager::LoadList() {
     const std::string type = TrackTypeFolderOf(view_.Type->ItemIndex());
-    if (type.empty())
+    if (type.empty()) {
         return;
+    }
     parts_.Screen.Screen.Cursor = crHourGlass;
     view_.List->Items.Clear();
     Counts = TTrackCounts{};
@@ -76,8 +81,9 @@ void TTrackManager::LoadList() {
     const TTrackFilter filter{view_.ShowInstalled->Checked(), view_.ShowBackedUp->Checked(),
                               view_.ShowDeleted->Checked()};
     const TTrackDatabase::TContent content = TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).Load();
-    if (content.Skipped > 0)
+    if (content.Skipped > 0) {
         parts_.ShowStatus(SkippedRecordsText(content.Skipped, std::string()), TSeverity::Warning);
+    }
     const TTrackListing listing = ListTracks(content.Recs, filter);
     Counts = listing.Counts;
     for (const TTrackListEntry& entry : listing.Entries) {
@@ -94,8 +100,9 @@ void TTrackManager::LoadList() {
 
 void TTrackManager::Rebuild(bool askSite) {
     const std::string type = TrackTypeFolderOf(view_.Type->ItemIndex());
-    if (type.empty())
+    if (type.empty()) {
         return;
+    }
     const TBusyScope busy = Busy();
 
     TTrackRebuild rebuild(TTrackRebuildParts{
@@ -150,8 +157,9 @@ std::string TrackFailureText(const std::string& failure, const TTrackRec& rec,
 // failed keeps what was known.
 void StoreLookup(TTrackRec& rec, bool named, std::int32_t code, const char (&name)[101]) {
     const bool notKnown = std::strcmp(name, "N/A") == 0;
-    if (!named && !notKnown && rec.TrackCode != -1)
+    if (!named && !notKnown && rec.TrackCode != -1) {
         return;
+    }
     rec.TrackCode = code;
     std::memcpy(rec.TrackName, name, sizeof rec.TrackName);
 }
@@ -160,13 +168,15 @@ void StoreLookup(TTrackRec& rec, bool named, std::int32_t code, const char (&nam
 
 void TTrackManager::OpenOnlineRecords(int raceType) {
     std::string type;
-    if (!TypeFolder(type))
+    if (!TypeFolder(type)) {
         return;
+    }
     for (int index : SelectedTracks(*view_.List)) {
         const TTrackRec& rec = TrackAt(*view_.List, index)->Rec;
         // The site has no records page for a track it has not numbered.
-        if (rec.TrackCode == -1)
+        if (rec.TrackCode == -1) {
             continue;
+        }
         parts_.Shell.Open(parts_.Pages().TrackRecords + "?TRACKTYPE=" + type + "&RACETYPE=" +
                           std::to_string(raceType) + "&SELTRACK=" + std::to_string(rec.TrackCode));
     }
@@ -174,8 +184,9 @@ void TTrackManager::OpenOnlineRecords(int raceType) {
 
 void TTrackManager::MoveTracks() {
     std::string type;
-    if (!TypeFolder(type))
+    if (!TypeFolder(type)) {
         return;
+    }
     const TTrackPlaces places = Places(type);
     for (int index : SelectedTracks(*view_.List)) {
         const TTrackRec& rec = TrackAt(*view_.List, index)->Rec;
@@ -198,15 +209,18 @@ void TTrackManager::MoveTracks() {
 
 void TTrackManager::DeleteTracks() {
     std::string type;
-    if (!TypeFolder(type))
+    if (!TypeFolder(type)) {
         return;
-    if (view_.List->SelCount() == 0)
+    }
+    if (view_.List->SelCount() == 0) {
         return;
+    }
     const int answer =
         parts_.Screen.MessageBox("Would you like to keep the deleted track records in the database?",
                                  "Delete tracks", MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer != IDYES && answer != IDNO)
+    if (answer != IDYES && answer != IDNO) {
         return;
+    }
 
     const TTrackPlaces places = Places(type);
     const std::vector<int> selected = SelectedTracks(*view_.List);
@@ -222,15 +236,18 @@ void TTrackManager::DeleteTracks() {
             }
         }
     }
-    if (answer == IDNO)
-        for (int index : selected)
+    if (answer == IDNO) {
+        for (int index : selected) {
             RemoveTrackRecord(TrackAt(*view_.List, index)->Rec);
+        }
+    }
     Rebuild(false);
 }
 
 void TTrackManager::UpdateTrackData() {
-    if (view_.List->SelCount() == 0)
+    if (view_.List->SelCount() == 0) {
         return;
+    }
     const TBusyScope busy = Busy();
     {
         TTrackWaitDialog dialog(parts_.Screen);
@@ -240,14 +257,16 @@ void TTrackManager::UpdateTrackData() {
             dialog.SetTitle(GetTrackName(shown) + " [" + GetTrackFile(shown) + "]");
             parts_.Screen.Loop().ProcessMessages();
             TTrackObj* track = TrackAt(*view_.List, index);
-            if (track == nullptr || !view_.List->Selected(index))
+            if (track == nullptr || !view_.List->Selected(index)) {
                 continue;
+            }
             dialog.SetDetail("Retrieving track info ...");
             std::int32_t code = -1;
             char name[101] = {};
             const bool named = GetTrackInfo(GetTrackFile(track->Rec), track->Rec.TrackCrc, code, name);
-            if ((track = TrackAt(*view_.List, index)) != nullptr)
+            if ((track = TrackAt(*view_.List, index)) != nullptr) {
                 StoreLookup(track->Rec, named, code, name);
+            }
         }
     }
     for (int index : SelectedTracks(*view_.List)) {
@@ -265,8 +284,9 @@ namespace {
 std::vector<std::int32_t> CommonTrackCodes(const std::vector<std::string>& lines) {
     std::vector<std::int32_t> codes;
     codes.reserve(lines.size());
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         codes.push_back(ParseCommonTrackLine(line));
+    }
     return codes;
 }
 
@@ -301,15 +321,19 @@ void TTrackManager::PublishTracks() {
 
 void TTrackManager::FindCommonTracks() {
     std::string type;
-    if (!TypeFolder(type))
+    if (!TypeFolder(type)) {
         return;
+    }
     Rebuild(false);
 
     std::vector<std::int32_t> memberIds;
-    for (int index = 0; index < view_.Members->Items.Count(); ++index)
-        if (view_.Members->Checked(index))
-            if (const TOnlineUser* member = view_.Members->Items.ObjectAs<TOnlineUser>(index))
+    for (int index = 0; index < view_.Members->Items.Count(); ++index) {
+        if (view_.Members->Checked(index)) {
+            if (const TOnlineUser* member = view_.Members->Items.ObjectAs<TOnlineUser>(index)) {
                 memberIds.push_back(member->MemberId);
+            }
+        }
+    }
     if (memberIds.empty()) {
         parts_.ShowStatus(texts::tracks::kChooseMember.Reveal(), TSeverity::Warning);
         return;
@@ -334,15 +358,18 @@ void TTrackManager::FindCommonTracks() {
         const std::vector<std::int32_t> codes = CommonTrackCodes(lines);
         for (std::int32_t code : codes) {
             // -1 is how the database marks a track the site has not numbered, never a track of the site's.
-            if (code == -1)
+            if (code == -1) {
                 continue;
+            }
             for (int index = 0; index < view_.List->Items.Count(); ++index) {
                 TTrackObj* track = TrackAt(*view_.List, index);
-                if (track == nullptr || track->Rec.TrackCode != code)
+                if (track == nullptr || track->Rec.TrackCode != code) {
                     continue;
+                }
                 track->Common = 1;
-                if (track->Rec.TrackStatus == tsInstalled)
+                if (track->Rec.TrackStatus == tsInstalled) {
                     view_.List->Items.SetString(index, CommonTrackSortKey(track->Rec));
+                }
             }
         }
         view_.List->Repaint();

@@ -10,7 +10,8 @@
 namespace zvr::texts::tracks {
 
 // Followed by the file's name: a track file whose name the database cannot hold.
-inline constexpr auto kNameTooLong = HeldText{"Track file not recorded, its name is longer than 100 characters: "};
+inline constexpr auto kNameTooLong =
+    HeldText{"Track file not recorded, its name is longer than 100 characters: "};
 
 // After the count of records the track database could not read (SkippedRecordsText).
 inline constexpr auto kRecordsSkipped = HeldText{" left out of the list"};

@@ -1,11 +1,11 @@
 #include "tracks/TrackRebuild.h"
 
 #include "net/FileChecksum.h"
+#include "platform/Text.h"
 #include "tracks/TrackDatabase.h"
 #include "tracks/TrackError.h"
 #include "tracks/TrackMessages.h"
 #include "tracks/TrackStatusRule.h"
-#include "platform/Text.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -28,35 +28,40 @@ TTrackRebuild::TTrackRebuild(TTrackRebuildParts parts) : parts_(std::move(parts)
 int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
     parts_.ShowStatus(texts::tracks::kRebuildStarted.Reveal(), TSeverity::Information);
     const std::string backupFolder = places.BackupFolder();
-    if (!parts_.Files.DirectoryExists(backupFolder) && !parts_.Files.CreateDirectory(backupFolder))
+    if (!parts_.Files.DirectoryExists(backupFolder) && !parts_.Files.CreateDirectory(backupFolder)) {
         throw ETrackError(texts::tracks::kBackupFolderNotMade.Reveal() + backupFolder);
+    }
 
     const TTrackDatabase database(parts_.Files, places.DatabaseFile());
     TTrackDatabase::TContent content = database.Load();
     // The database written at the end holds the good records only, a whole database again; what it
     // leaves out is kept beside it first.
-    if (content.Skipped > 0)
+    if (content.Skipped > 0) {
         parts_.ShowStatus(SkippedRecordsText(content.Skipped, database.KeepUnreadable(content)),
                           TSeverity::Warning);
+    }
     std::vector<TTrackRec> recs = std::move(content.Recs);
     // One listing of the type folder answers both the stored records' statuses and which files are there.
     const TTrackStatusRule rule(parts_.Files, places);
-    for (TTrackRec& rec : recs)
+    for (TTrackRec& rec : recs) {
         rec.TrackStatus = rule.StatusOf(rec);
+    }
 
     // Each name leads to the first record that has it, as a search from the front would find.
     std::unordered_map<std::string, std::size_t> byName;
     byName.reserve(recs.size());
-    for (std::size_t i = 0; i < recs.size(); ++i)
+    for (std::size_t i = 0; i < recs.size(); ++i) {
         byName.emplace(MatchKey(GetTrackFile(recs[i])), i);
+    }
 
     int added = 0;
     const std::vector<std::string> names = rule.InstalledFiles("*.ENV");
     if (!names.empty()) {
         const std::unique_ptr<TTrackProgress> progress = parts_.OpenProgress();
         for (const std::string& name : names) {
-            if (added >= MaxAddedPerPass)
+            if (added >= MaxAddedPerPass) {
                 break;
+            }
             const std::string trackFile =
                 name.substr(0, name.size() - std::min(name.size(), kExtensionLength));
             if (trackFile.size() > TTrackRec::TextCapacity) {
@@ -71,8 +76,9 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
                 progress->SetTitle("");
                 progress->SetDetail("");
                 parts_.ProcessMessages();
-                if (askSite && rec.TrackCode == -1)
+                if (askSite && rec.TrackCode == -1) {
                     AskAgain(rec, *progress);
+                }
             } else {
                 recs.push_back(AddTrack(places, name, added, *progress));
                 byName.emplace(MatchKey(GetTrackFile(recs.back())), recs.size() - 1);

@@ -25,26 +25,30 @@ static_assert(offsetof(TTrackRec, Reserved3) == 236);
 namespace {
 
 void PutUint32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
 }
 
 std::uint32_t GetUint32(const std::uint8_t* at) {
     std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    }
     return value;
 }
 
 void PutUint64(std::uint8_t* at, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
 }
 
 std::uint64_t GetUint64(const std::uint8_t* at) {
     std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         value |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    }
     return value;
 }
 

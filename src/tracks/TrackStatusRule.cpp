@@ -23,8 +23,9 @@ bool SameDate(double stored, double fileDate) {
 // Whether the file exists with exactly this last-write time; nothing when it does not exist.
 template <class Folder>
 std::optional<bool> HasDate(const Folder& folder, const std::string& name, double date) {
-    if (!folder.FileExists(name))
+    if (!folder.FileExists(name)) {
         return std::nullopt;
+    }
     const std::optional<double> age = folder.FileAge(name);
     return age && SameDate(date, *age);
 }
@@ -40,10 +41,12 @@ std::optional<bool> HasDate(const platform::FolderIndex& folder, const std::stri
 
 template <class Folder>
 std::int32_t StatusIn(const Folder& installed, const Folder& backedUp, const std::string& name, double date) {
-    if (const auto inFolder = HasDate(installed, name, date))
+    if (const auto inFolder = HasDate(installed, name, date)) {
         return *inFolder ? tsInstalled : tsDeleted;
-    if (const auto inBackup = HasDate(backedUp, name, date))
+    }
+    if (const auto inBackup = HasDate(backedUp, name, date)) {
         return *inBackup ? tsBackedUp : tsDeleted;
+    }
     return tsDeleted;
 }
 
@@ -53,7 +56,9 @@ class PathFolder {
     PathFolder(const platform::FileSystem& files, std::string folder)
         : files_(files), folder_(std::move(folder)) {}
     bool FileExists(const std::string& name) const { return files_.FileExists(folder_ + "\\" + name); }
-    std::optional<double> FileAge(const std::string& name) const { return files_.FileAge(folder_ + "\\" + name); }
+    std::optional<double> FileAge(const std::string& name) const {
+        return files_.FileAge(folder_ + "\\" + name);
+    }
 
   private:
     const platform::FileSystem& files_;
@@ -79,8 +84,9 @@ std::vector<std::string> TTrackStatusRule::InstalledFiles(const std::string& pat
 std::int32_t TTrackStatusRule::StatusOf(const TTrackRec& rec) const {
     const std::string name = GetTrackFile(rec) + kExtension;
     // A name that reaches into another folder is followed path by path, as the files would be.
-    if (!platform::FolderIndex::IsPlainName(name))
+    if (!platform::FolderIndex::IsPlainName(name)) {
         return TrackStatusOf(files_, places_, rec);
+    }
     return StatusIn(installed_, backedUp_, name, rec.TrackDate);
 }
 

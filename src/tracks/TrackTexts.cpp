@@ -6,8 +6,9 @@
 namespace zvr {
 
 std::string TrackDisplayText(const TTrackRec& rec) {
-    if (rec.TrackCode == -1)
+    if (rec.TrackCode == -1) {
         return "[" + GetTrackFile(rec) + "]";
+    }
     return GetTrackName(rec);
 }
 

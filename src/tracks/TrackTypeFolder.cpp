@@ -17,8 +17,9 @@ std::string TrackTypeFolderOf(int typeIndex) {
 
 bool GetTrackTypeFolder(int typeIndex, std::string& name, const TShowStatus& showStatus) {
     name = TrackTypeFolderOf(typeIndex);
-    if (!name.empty())
+    if (!name.empty()) {
         return true;
+    }
     showStatus(texts::tracks::kChooseTrackType.Reveal(), TSeverity::Warning);
     return false;
 }

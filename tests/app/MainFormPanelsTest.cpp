@@ -1,7 +1,7 @@
 #include "MainFormFixture.h"
 
-#include "tracks/RecWaitForm.h"
 #include "app/SplashForm.h"
+#include "tracks/RecWaitForm.h"
 
 #include <gmock/gmock.h>
 

@@ -96,7 +96,8 @@ TEST_F(MainFormTest, SettingsFileThatCannotBeReadIsKeptAsideAndSettingsAreSavedA
         TfrmMain& frm = Start();
         // The status line names the place as the program names its own folder.
         const std::string keptAs =
-            c.keptAs.empty() ? std::string() : frm.SettingsFile() + c.keptAs.substr(std::string("ZVRMCM2R.INI").size());
+            c.keptAs.empty() ? std::string()
+                             : frm.SettingsFile() + c.keptAs.substr(std::string("ZVRMCM2R.INI").size());
         EXPECT_EQ(Shown(frm, Line(texts::shell::kSettingsSetAside.Reveal() + keptAs)), !c.keptAs.empty());
         EXPECT_EQ(Shown(frm, Line(texts::shell::kSettingsLoaded.Reveal())), c.keptAs.empty());
         EXPECT_FALSE(Shown(frm, Line(texts::shell::kSettingsDamaged.Reveal())));

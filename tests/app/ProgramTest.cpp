@@ -52,8 +52,8 @@ class ProgramTest : public ::testing::Test {
         const std::string opener =
             browser.empty() ? " ZVR_NO_BROWSER=1" : " PATH='" + browser.string() + "':\"$PATH\"";
         std::string command = "cd '" + appDir.string() + "' && WINEPREFIX='" + (root / "prefix").string() +
-                              "' XDG_RUNTIME_DIR='" + (root / "run").string() + "'" + opener + " ./zvrmcm2r " +
-                              arguments + " > '" + (root / output).string() + "' 2>&1";
+                              "' XDG_RUNTIME_DIR='" + (root / "run").string() + "'" + opener +
+                              " ./zvrmcm2r " + arguments + " > '" + (root / output).string() + "' 2>&1";
         if (background) {
             command += " & echo $! > '" + (root / "pid").string() + "'";
         }
@@ -146,7 +146,8 @@ TEST_F(ProgramTest, SecondCopyIsRefusedAndStopSignalSavesTheSettings) {
 
     EXPECT_EQ(Run("second.out", false), 0);
     // The running window's address on a line of its own, also with ZVR_NO_BROWSER (nothing is opened).
-    EXPECT_EQ(ReadText(root / "second.out"), "ZVR MCM2 recorder is already loaded, use that one!\n" + address + "\n");
+    EXPECT_EQ(ReadText(root / "second.out"),
+              "ZVR MCM2 recorder is already loaded, use that one!\n" + address + "\n");
     EXPECT_TRUE(Running());
 
     std::system(("kill -TERM " + pid).c_str());

@@ -388,8 +388,9 @@ TEST_F(RecorderOutboxTest, RecordTakesTheRaceARunEndedWithoutStopLeft) {
 TEST_F(RecorderOutboxTest, AReportInterruptedByAKillWaitsForTheMember) {
 #ifdef __SANITIZE_ADDRESS__
     // The child forked here starts a whole window while the local site's worker threads may still be starting
-    // up; this compiler's address sanitizer takes no allocator locks around fork, so a lock such a thread held
-    // stays held in the child, which then hangs in its first allocation. The release build runs this test.
+    // up; this compiler's address sanitizer takes no allocator locks around fork, so a lock such a thread
+    // held stays held in the child, which then hangs in its first allocation. The release build runs this
+    // test.
     GTEST_SKIP() << "fork with other threads allocating is not safe under the address sanitizer";
 #endif
     std::atomic<bool> killed{false};

@@ -74,8 +74,9 @@ class TrackPanelActionsTest : public TrackPanelTest {
 
     void SelectTracks(const std::vector<std::string>& files) {
         form->lbTrackList->ClearSelection();
-        for (const std::string& file : files)
+        for (const std::string& file : files) {
             form->lbTrackList->SelectByClick(IndexOf(file), ssCtrl);
+        }
     }
 
     Midway midway;

@@ -109,16 +109,19 @@ std::vector<TTrackRec> TrackPanelTest::ReadDatabase(const std::string& type) con
         return recs;
     }
     const std::string bytes = ReadText(appDir / (type + ".DAT"));
-    for (std::size_t at = 0; at + TTrackRec::Size <= bytes.size(); at += TTrackRec::Size)
+    for (std::size_t at = 0; at + TTrackRec::Size <= bytes.size(); at += TTrackRec::Size) {
         recs.push_back(TTrackRec::FromBytes(reinterpret_cast<const std::uint8_t*>(bytes.data() + at)));
+    }
     return recs;
 }
 
 std::optional<TTrackRec> TrackPanelTest::FindStored(const std::string& type,
                                                     const std::string& trackFile) const {
-    for (const TTrackRec& rec : ReadDatabase(type))
-        if (GetTrackFile(rec) == trackFile)
+    for (const TTrackRec& rec : ReadDatabase(type)) {
+        if (GetTrackFile(rec) == trackFile) {
             return rec;
+        }
+    }
     return std::nullopt;
 }
 
@@ -128,23 +131,27 @@ void TrackPanelTest::ChooseType(int index) {
 
 std::vector<std::string> TrackPanelTest::Keys() const {
     std::vector<std::string> keys;
-    for (int index = 0; index < form->lbTrackList->Items.Count(); ++index)
+    for (int index = 0; index < form->lbTrackList->Items.Count(); ++index) {
         keys.push_back(form->lbTrackList->Items[index]);
+    }
     return keys;
 }
 
 std::vector<std::string> TrackPanelTest::ListedFiles() const {
     std::vector<std::string> files;
-    for (int index = 0; index < form->lbTrackList->Items.Count(); ++index)
+    for (int index = 0; index < form->lbTrackList->Items.Count(); ++index) {
         files.push_back(GetTrackFile(form->lbTrackList->Items.ObjectAs<TTrackObj>(index)->Rec));
+    }
     return files;
 }
 
 int TrackPanelTest::IndexOf(const std::string& trackFile) const {
     const std::vector<std::string> files = ListedFiles();
-    for (std::size_t index = 0; index < files.size(); ++index)
-        if (files[index] == trackFile)
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        if (files[index] == trackFile) {
             return static_cast<int>(index);
+        }
+    }
     ADD_FAILURE() << trackFile << " is not listed";
     return -1;
 }
@@ -161,16 +168,19 @@ void TrackPanelTest::RightClickAt(int x, int y, TShiftState shift) {
 std::vector<std::string> TrackPanelTest::MenuCaptions() const {
     std::vector<std::string> captions;
     const TMenuItem& items = form->pumTrackMgr->Items;
-    for (int index = 0; index < items.Count(); ++index)
+    for (int index = 0; index < items.Count(); ++index) {
         captions.push_back(items.Items(index)->Caption);
+    }
     return captions;
 }
 
 TMenuItem* TrackPanelTest::MenuItem(const std::string& caption) const {
     const TMenuItem& items = form->pumTrackMgr->Items;
-    for (int index = 0; index < items.Count(); ++index)
-        if (items.Items(index)->Caption == caption)
+    for (int index = 0; index < items.Count(); ++index) {
+        if (items.Items(index)->Caption == caption) {
             return items.Items(index);
+        }
+    }
     ADD_FAILURE() << "no menu item " << caption;
     return nullptr;
 }

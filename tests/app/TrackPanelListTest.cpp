@@ -119,19 +119,21 @@ TEST_F(TrackPanelListTest, DrawsEachStatusInItsOwnStyleAndCommonTracksOnGreen) {
         ASSERT_EQ(2u, ops.size());
         EXPECT_EQ(TCanvasOp::FillRect, ops[0].Op);
         EXPECT_EQ(TRect({0, 0, form->lbTrackList->ClientRect().Width(), 14}), ops[0].Rect);
-        if (expected[index].green)
+        if (expected[index].green) {
             EXPECT_EQ(RGB(0, 255, 0), ops[0].Color);
-        else
+        } else {
             EXPECT_NE(RGB(0, 255, 0), ColorToRGB(ops[0].Color));
+        }
         EXPECT_EQ(TCanvasOp::TextOut, ops[1].Op);
         EXPECT_EQ(expected[index].text, ops[1].Text);
         EXPECT_EQ(0, ops[1].At.X);
         EXPECT_EQ(0, ops[1].At.Y);
         EXPECT_EQ(expected[index].style, ops[1].Font.Style);
-        if (expected[index].grey)
+        if (expected[index].grey) {
             EXPECT_EQ(RGB(128, 128, 128), ops[1].Font.Color);
-        else
+        } else {
             EXPECT_NE(RGB(128, 128, 128), ColorToRGB(ops[1].Font.Color));
+        }
     }
 }
 
@@ -170,8 +172,9 @@ TEST_F(TrackPanelListTest, SingleTrackMenuOffersWhatTheTrackAllowsAndDescribesIt
     const TMenuItem& title = *MenuItem("Hill Climb");
     EXPECT_TRUE(title.Default);
     for (const char* described :
-         {"Hill Climb", "FILE: HILLCLIMB.ENV", "SIZE: 1,234,567 bytes", "CRC: 0A1B2C3D"})
+         {"Hill Climb", "FILE: HILLCLIMB.ENV", "SIZE: 1,234,567 bytes", "CRC: 0A1B2C3D"}) {
         EXPECT_FALSE(MenuItem(described)->Enabled) << described;
+    }
     EXPECT_TRUE(MenuItem("Delete Track")->Enabled);
 
     // Opened at the pointer, 5 pixels to the right, with the entry under it selected and current.
@@ -245,9 +248,11 @@ TEST_F(TrackPanelListTest, RightClickOnEmptySpaceClearsTheSelectionAndOpensNothi
 
 TEST_F(TrackPanelListTest, ControlsSwitchOffWithTheToolbarAndTheTracksPanelOnlyForPanelFive) {
     auto allEnabled = [](const TWinControl& parent, bool enabled) {
-        for (const TControl* control : parent.Children())
-            if (control->Enabled != enabled)
+        for (const TControl* control : parent.Children()) {
+            if (control->Enabled != enabled) {
                 return false;
+            }
+        }
         return true;
     };
     form->SetControlsEnabled(Panel::Setup, false);

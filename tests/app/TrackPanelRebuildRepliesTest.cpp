@@ -97,10 +97,11 @@ TEST_P(TrackPanelRebuildReplyTest, StoresWhatTheReplyAllowsAndReportsTheRest) {
     EXPECT_EQ(tsInstalled, recs[1].TrackStatus);
     EXPECT_EQ(11, recs[1].TrackSize);
 
-    if (c.message)
+    if (c.message) {
         EXPECT_THAT(lines, ElementsAre(Line(kStarted), Line(c.message), Line(kFinished)));
-    else
+    } else {
         EXPECT_THAT(lines, ElementsAre(Line(kStarted), Line(kFinished)));
+    }
     EXPECT_EQ(1u, site.Requests("track-info").size());
     ExpectIdleAgain();
 }
@@ -114,9 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"refused log-on", "Access denied", -1, "", kLogOnRefused}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) {
         std::string name;
-        for (const char* at = info.param.label; *at; ++at)
+        for (const char* at = info.param.label; *at; ++at) {
             if (std::isalnum(static_cast<unsigned char>(*at)))
                 name += *at;
+        }
         return name;
     });
 
@@ -167,14 +169,16 @@ TEST_F(TrackPanelRebuildRepliesTest, SixHundredNewTracksAreAddedFiveHundredAtATi
     ClickRebuild();
     recs = Database();
     ASSERT_EQ(600u, recs.size());
-    for (std::size_t index = 0; index < recs.size(); ++index)
+    for (std::size_t index = 0; index < recs.size(); ++index) {
         EXPECT_EQ(names[index], GetTrackFile(recs[index]));
+    }
     // The Rebuild button asks again about every stored track still without a number, so the second pass
     // asks about all 600 files in list order.
     const auto asked = site.Requests("track-info");
     ASSERT_EQ(1100u, asked.size());
-    for (std::size_t index = 0; index < 600; ++index)
+    for (std::size_t index = 0; index < 600; ++index) {
         EXPECT_EQ(names[index], asked[500 + index].Values.at("TRACKFILE"));
+    }
     EXPECT_EQ(600, form->lbTrackList->Items.Count());
     ExpectIdleAgain();
 }

@@ -18,8 +18,9 @@ class TrackPanelSharingTest : public TrackPanelTest {
   protected:
     std::vector<std::string> Members() const {
         std::vector<std::string> names;
-        for (int index = 0; index < form->cblOnlineMem->Items.Count(); ++index)
+        for (int index = 0; index < form->cblOnlineMem->Items.Count(); ++index) {
             names.push_back(form->cblOnlineMem->Items[index]);
+        }
         return names;
     }
 
@@ -29,8 +30,9 @@ class TrackPanelSharingTest : public TrackPanelTest {
 
     std::vector<int> CommonMarks() const {
         std::vector<int> marks;
-        for (int index = 0; index < form->lbTrackList->Items.Count(); ++index)
+        for (int index = 0; index < form->lbTrackList->Items.Count(); ++index) {
             marks.push_back(form->lbTrackList->Items.ObjectAs<TTrackObj>(index)->Common);
+        }
         return marks;
     }
 
@@ -89,8 +91,9 @@ TEST_F(TrackPanelSharingTest, PublishesTheInstalledNamedNationalsWhicheverTypeIs
     EXPECT_EQ(2, Member(1).MemberId);
     EXPECT_EQ("", Member(1).MemberInfo);
     EXPECT_EQ("fast rider", Member(2).MemberInfo);
-    for (int index = 0; index < 3; ++index)
+    for (int index = 0; index < 3; ++index) {
         EXPECT_FALSE(form->cblOnlineMem->Checked(index));
+    }
     const auto lines = NewStatusLines();
     EXPECT_THAT(lines, ElementsAre(Line("Publishing your track list and retrieving active members"),
                                    Line("3 active members found")));

@@ -3,7 +3,6 @@
 #include "MainFormFixture.h"
 
 #include "app/Messages.h"
-#include "recorder/RecorderMessages.h"
 #include "app/SplashForm.h"
 #include "app/WindowPage.h"
 #include "net/Base64.h"
@@ -12,6 +11,7 @@
 #include "platform/LogOnStart.h"
 #include "platform/PathMap.h"
 #include "platform/SystemNotifier.h"
+#include "recorder/RecorderMessages.h"
 #include "records/TimesJournal.h"
 #include "ui/web/PageShell.h"
 #include "ui/web/Snapshot.h"

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/SockTestServer.h"
-#include "support/Files.h"
-#include "support/ScopedWorkDir.h"
-#include "support/TempDir.h"
-#include "support/UnknownHost.h"
 #include "net/HttpClient.h"
 #include "platform/EventLoop.h"
+#include "support/Files.h"
+#include "support/ScopedWorkDir.h"
+#include "support/SockTestServer.h"
+#include "support/TempDir.h"
+#include "support/UnknownHost.h"
 
 namespace zvr {
 namespace {
@@ -38,9 +38,7 @@ using test::ReadText;
 // Every test runs in a fresh current folder, where the client writes Head.txt.
 class HttpClientTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        http_.OutputFileMode = true;
-    }
+    void SetUp() override { http_.OutputFileMode = true; }
 
     // The request body as SendSiteRequest hands it over: a file.
     std::string BodyFile(const std::string& bytes) {

@@ -1,10 +1,10 @@
 #include "net/SiteClient.h"
-#include "support/ScopedWorkDir.h"
-#include "support/SockTestServer.h"
-#include "support/TempDir.h"
 #include "net/Base64.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
+#include "support/ScopedWorkDir.h"
+#include "support/SockTestServer.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include <chrono>
 #include "support/TempDir.h"
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/SockTestServer.h"
-#include "support/UnknownHost.h"
 #include "net/SockClient.h"
 #include "net/SockErrors.h"
 #include "net/SockTimer.h"
 #include "platform/EventLoop.h"
 #include "platform/Sockets.h"
+#include "support/SockTestServer.h"
+#include "support/UnknownHost.h"
 
 namespace zvr {
 namespace {

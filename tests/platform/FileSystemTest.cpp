@@ -297,7 +297,8 @@ TEST_F(FileSystemTest, StagingLeftByABrokenWriteIsRemovedAndNothingElse) {
         WriteText(national / name, "half");
     }
     // Not ours: another file's staging, a name of another length, a folder of the staging form.
-    for (const char* name : {".other.htm.zvr0123abcd", ".zvrrecords.htm.zvr0123", "zvrrecords.htm.zvr0123abcd"}) {
+    for (const char* name :
+         {".other.htm.zvr0123abcd", ".zvrrecords.htm.zvr0123", "zvrrecords.htm.zvr0123abcd"}) {
         WriteText(national / name, "keep");
     }
     fs::create_directories(national / ".zvrrecords.htm.zvr99999999");

@@ -32,8 +32,8 @@ TEST(FolderIndexTest, AnswersAsThePathByPathLookUp) {
 
     const std::string program = folder.string();
     const FolderIndex index(files, program);
-    for (const char* name : {"hill.env", "HILL.ENV", "dune.ENV", "zeta.env", "Zeta.ENV", "ZETA.ENV", "zEtA.eNv",
-                             "sub.env", "broken.env", "linked.env", "missing.env", "PLAIN"}) {
+    for (const char* name : {"hill.env", "HILL.ENV", "dune.ENV", "zeta.env", "Zeta.ENV", "ZETA.ENV",
+                             "zEtA.eNv", "sub.env", "broken.env", "linked.env", "missing.env", "PLAIN"}) {
         SCOPED_TRACE(name);
         const std::string path = program + "\\" + name;
         EXPECT_EQ(files.FileExists(path), index.FileExists(name));

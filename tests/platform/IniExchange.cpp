@@ -14,9 +14,9 @@ void WriteExchangeSettings(const platform::IniFile& ini) {
 
 std::vector<IniEntry> ExchangeSettings() {
     return {
-        {"OPTIONS", "Profile", "Zo\xEB"},      {"OPTIONS", "Password", "ZGVtbw=="},
-        {"OPTIONS", "Tourney", ""},            {"OPTIONS", "MemberCheck", "1"},
-        {"TRACKS", "Shown", "Nationals"},      {"TRACKS", "Last", "Dust Bowl 2"},
+        {"OPTIONS", "Profile", "Zo\xEB"}, {"OPTIONS", "Password", "ZGVtbw=="},
+        {"OPTIONS", "Tourney", ""},       {"OPTIONS", "MemberCheck", "1"},
+        {"TRACKS", "Shown", "Nationals"}, {"TRACKS", "Last", "Dust Bowl 2"},
     };
 }
 

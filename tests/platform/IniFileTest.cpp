@@ -57,15 +57,15 @@ TEST_F(IniFileTest, FirstWriteCreatesTheFileAndKeysIgnoreCase) {
 
 TEST_F(IniFileTest, ForeignLinesAndSectionsStayWhereTheyAre) {
     WriteText(host, "; written by hand\n"
-                        "[Other]\n"
-                        "Keep=1\n"
-                        "\n"
-                        "[OPTIONS]\n"
-                        "  WinTop = 12  \n"
-                        "Unknown=\"quoted value\"\n"
-                        "\n"
-                        "[Last]\n"
-                        "x=y");
+                    "[Other]\n"
+                    "Keep=1\n"
+                    "\n"
+                    "[OPTIONS]\n"
+                    "  WinTop = 12  \n"
+                    "Unknown=\"quoted value\"\n"
+                    "\n"
+                    "[Last]\n"
+                    "x=y");
     EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "WinTop", ""), "12");
     EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Unknown", ""), "quoted value");
     EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Keep", "default  "), "default");
@@ -74,19 +74,19 @@ TEST_F(IniFileTest, ForeignLinesAndSectionsStayWhereTheyAre) {
     EXPECT_TRUE(ini.WritePrivateProfileString("OPTIONS", "wintop", "1"));
     EXPECT_TRUE(ini.WritePrivateProfileString("New", "A", "b"));
     EXPECT_EQ(ReadText(host), "; written by hand\r\n"
-                                  "[Other]\r\n"
-                                  "Keep=1\r\n"
-                                  "\r\n"
-                                  "[OPTIONS]\r\n"
-                                  "WinTop=1\r\n"
-                                  "Unknown=\"quoted value\"\r\n"
-                                  "WinLeft=5\r\n"
-                                  "\r\n"
-                                  "[Last]\r\n"
-                                  "x=y\r\n"
-                                  "\r\n"
-                                  "[New]\r\n"
-                                  "A=b\r\n");
+                              "[Other]\r\n"
+                              "Keep=1\r\n"
+                              "\r\n"
+                              "[OPTIONS]\r\n"
+                              "WinTop=1\r\n"
+                              "Unknown=\"quoted value\"\r\n"
+                              "WinLeft=5\r\n"
+                              "\r\n"
+                              "[Last]\r\n"
+                              "x=y\r\n"
+                              "\r\n"
+                              "[New]\r\n"
+                              "A=b\r\n");
 }
 
 TEST_F(IniFileTest, ValuesAreReadThroughA2048ByteBufferAndStayOnOneLine) {

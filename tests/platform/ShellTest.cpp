@@ -10,8 +10,8 @@
 namespace fs = std::filesystem;
 using namespace zvr::platform;
 using zvr::test::ReadText;
-using zvr::test::WinePrefix;
 using zvr::test::WaitFor;
+using zvr::test::WinePrefix;
 using zvr::test::WriteText;
 
 namespace {
@@ -86,7 +86,7 @@ TEST_F(ShellTest, ExeProgramsRunThroughWineInOurPrefix) {
     ASSERT_TRUE(WaitFor([&] { return fs::exists(out / "wine"); }));
     const fs::path host = prefix.Path() / "dosdevices/c:/Games/MCM2/mcm2-zvr.exe";
     EXPECT_EQ(ReadText(out / "wine"), host.string() + "\n" + prefix.Path().string() + "\n" +
-                                              fs::canonical(host.parent_path()).string() + "\n");
+                                          fs::canonical(host.parent_path()).string() + "\n");
     EXPECT_FALSE(shell.Launch("C:\\GAMES\\MCM2\\missing.exe", true));
     EXPECT_TRUE(WaitFor([] { return ZombieChildren() == 0; }));
 }

@@ -1,6 +1,6 @@
 #include "recorder/HighScoreFiles.h"
-#include "support/GamePrefix.h"
 #include "platform/FileSystem.h"
+#include "support/GamePrefix.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,11 @@ class HighScoreFilesTest : public ::testing::Test {
 
     static std::string Path(const std::string& relative) {
         std::string path = test::GamePrefix::GameDir() + "\\" + relative;
-        for (auto& c : path)
-            if (c == '/')
+        for (auto& c : path) {
+            if (c == '/') {
                 c = '\\';
+            }
+        }
         return path;
     }
     void WriteTable(const std::string& relative, const std::vector<TRecEntry>& rows, std::size_t size = 208) {
@@ -117,8 +119,9 @@ TEST_F(HighScoreFilesTest, MissingFoundFileFails) {
 // Makes the file's deletion fail for real: immutable where the file system
 // allows it (root), else a folder without write permission.
 void MakeUndeletable(const std::filesystem::path& file) {
-    if (std::system(("chattr +i '" + file.string() + "' 2>/dev/null").c_str()) == 0)
+    if (std::system(("chattr +i '" + file.string() + "' 2>/dev/null").c_str()) == 0) {
         return;
+    }
     std::filesystem::permissions(file.parent_path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
 }
@@ -139,8 +142,9 @@ TEST_F(HighScoreFilesTest, FileThatSurvivesDeletionOnlyGivesNewRows) {
     const int found = files.DeleteRecFiles();
     const bool survived = std::filesystem::exists(host);
     MakeDeletable(host);
-    if (!survived)
+    if (!survived) {
         GTEST_SKIP() << "this file system lets any file be deleted";
+    }
     EXPECT_EQ(found, 1);
 
     files.LoadRecSnapshot();
@@ -183,8 +187,9 @@ TEST_F(HighScoreFilesTest, FileThatSurvivesDeletionOnlyGivesNewRows) {
 
 TEST_F(HighScoreFilesTest, SnapshotNeverKeepsRowsOfAnotherFile) {
     std::vector<TRecEntry> full;
-    for (int r = 0; r < 10; ++r)
+    for (int r = 0; r < 10; ++r) {
         full.push_back({"OLD" + std::to_string(r), static_cast<float>(r)});
+    }
     WriteTable("TERAFORM/BAJA/A.hs2", full);
     WriteTable("TERAFORM/BAJA/B.hs2", full);
     files.LoadRecSnapshot();
@@ -198,8 +203,9 @@ TEST_F(HighScoreFilesTest, SnapshotNeverKeepsRowsOfAnotherFile) {
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0].FileName, "C.hs2");
     EXPECT_EQ(table[0].Entries[1].Name, "NEW1");
-    for (std::size_t r = 2; r < 10; ++r)
+    for (std::size_t r = 2; r < 10; ++r) {
         EXPECT_TRUE(table[0].Entries[r].Empty()) << "row " << r << " holds " << table[0].Entries[r].Name;
+    }
 }
 
 TEST(FindNewEntry, LastSnapshotElementOfTheNameDecides) {

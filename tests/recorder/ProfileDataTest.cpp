@@ -1,7 +1,7 @@
 #include "recorder/ProfileData.h"
-#include "support/GamePrefix.h"
 #include "platform/FileSystem.h"
 #include "recorder/RecorderMessages.h"
+#include "support/GamePrefix.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -48,10 +48,12 @@ class ProfileDataTest : public ::testing::Test {
     std::vector<std::uint8_t> Profile(std::int32_t singleClass, std::int32_t multiClass,
                                       std::vector<std::int32_t> selectors = {0, 0, 0, 0, 0}) {
         std::vector<std::uint8_t> bytes(ProfileSize);
-        for (std::size_t offset = 4096; offset < ProfileSize; offset += 4)
+        for (std::size_t offset = 4096; offset < ProfileSize; offset += 4) {
             PutInt32(bytes, offset, ValueAt(offset));
-        for (std::size_t i = 0; i < selectors.size(); ++i)
+        }
+        for (std::size_t i = 0; i < selectors.size(); ++i) {
             PutInt32(bytes, 884 + 4 * i, selectors[i]);
+        }
         PutInt32(bytes, 2328, singleClass);
         PutInt32(bytes, 2420, multiClass);
         return bytes;
@@ -102,8 +104,9 @@ TEST_F(ProfileDataTest, SetupValuesComeFromTheSelectedSet) {
     const std::vector<std::string> zeros(11, "0");
     auto setAt = [](std::size_t first) {
         std::vector<std::string> values;
-        for (std::size_t k = 0; k < 11; ++k)
+        for (std::size_t k = 0; k < 11; ++k) {
             values.push_back(std::to_string(ValueAt(first + 4 * k)));
+        }
         return values;
     };
     struct Case {
@@ -146,8 +149,9 @@ TEST_F(ProfileDataTest, SetupValuesComeFromTheSelectedSet) {
 
 TEST_F(ProfileDataTest, PerTypeTextBySlot) {
     auto bytes = Profile(250, 250);
-    for (std::size_t slot = 0; slot < 6; ++slot)
+    for (std::size_t slot = 0; slot < 6; ++slot) {
         PutText(bytes, 92 + 128 * slot, "slot " + std::to_string(slot));
+    }
     PutText(bytes, 92 + 128 * 4, std::string(128, 'Q')); // no NUL: the whole field
     WriteProfile(bytes);
     const std::vector<std::pair<std::string, std::string>> cases{
@@ -155,8 +159,9 @@ TEST_F(ProfileDataTest, PerTypeTextBySlot) {
         {"BAJA", "slot 1"},  {"baja", "slot 1"},   {"NATIONAL", "slot 2"},
         {"SX", "slot 3"},    {"Enduro", "slot 5"}, {"QUARRIES", std::string(128, 'Q')},
     };
-    for (const auto& [type, text] : cases)
+    for (const auto& [type, text] : cases) {
         EXPECT_EQ(Reader().ReadProfileFT(type), text) << type;
+    }
 
     WriteProfile(bytes, 92 + 128 * 2 + 100); // NATIONAL's text cut short
     EXPECT_EQ(Reader().ReadProfileFT("NATIONAL"), "");
@@ -170,10 +175,12 @@ TEST_F(ProfileDataTest, PerTypeTextBySlot) {
 TEST_F(ProfileDataTest, SsAndCtValuesInTheirReportOrder) {
     auto bytes = Profile(250, 250);
     const float ss[6] = {0.5f, 0.1f, 120.0f, -2.25f, std::ldexp(10.0f, -24), 65.43f};
-    for (std::size_t i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < 6; ++i) {
         PutSingle(bytes, 2340 + 4 * i, ss[i]);
-    for (std::size_t i = 0; i < 11; ++i)
+    }
+    for (std::size_t i = 0; i < 11; ++i) {
         PutInt32(bytes, 976 + 4 * i, static_cast<std::int32_t>(i + 1) * (i % 2 ? -1 : 1));
+    }
     WriteProfile(bytes);
 
     // 5th, 1st, 2nd, 6th, 3rd, 4th; singles widened before writing.
@@ -228,10 +235,12 @@ class BikeResChecksumTest : public ProfileDataTest {
     // The bytes of the checksummed range, markers put in where asked.
     static std::vector<std::uint8_t> Range(std::size_t size, std::vector<std::size_t> markers) {
         std::vector<std::uint8_t> bytes(size);
-        for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t i = 0; i < size; ++i) {
             bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
-        for (auto at : markers)
+        }
+        for (auto at : markers) {
             std::copy(Marker.begin(), Marker.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        }
         return bytes;
     }
     static std::uint32_t ZlibCrc(const std::vector<std::uint8_t>& bytes, std::size_t count) {
@@ -239,8 +248,9 @@ class BikeResChecksumTest : public ProfileDataTest {
     }
     void WriteBikeRes(const std::vector<std::uint8_t>& range, std::vector<std::uint8_t> at674 = {}) {
         std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> pieces{{Start, range}};
-        if (!at674.empty())
+        if (!at674.empty()) {
             pieces.push_back({674, at674});
+        }
         prefix.WriteSparse("RES/BIKE.RES", Start + range.size(), pieces);
     }
 };

@@ -1,11 +1,11 @@
 #include "recorder/RaceReport.h"
-#include "support/GamePrefix.h"
 #include "net/Base64.h"
 #include "platform/FileSystem.h"
 #include "platform/OsVersion.h"
 #include "recorder/HighScoreFiles.h"
 #include "recorder/ProfileData.h"
 #include "recorder/RecorderMessages.h"
+#include "support/GamePrefix.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -45,8 +45,9 @@ std::vector<std::pair<std::string, std::string>> Fields(const std::string& repor
 
 std::vector<std::string> Keys(const std::vector<std::pair<std::string, std::string>>& fields) {
     std::vector<std::string> keys;
-    for (const auto& field : fields)
+    for (const auto& field : fields) {
         keys.push_back(field.first);
+    }
     return keys;
 }
 
@@ -80,15 +81,18 @@ class RaceReportTest : public ::testing::Test {
         std::vector<std::uint8_t> profile(4756);
         PutText(profile, 92 + 128 * 2, "national text");
         PutInt32(profile, 888, 4); // bike 250: second value set
-        for (std::size_t k = 0; k < 11; ++k)
+        for (std::size_t k = 0; k < 11; ++k) {
             PutInt32(profile, 4272 + 4 * k, static_cast<std::int32_t>(k) - 5);
+        }
         PutInt32(profile, 2328, 250);
         PutInt32(profile, 2420, 250);
         const float ss[6] = {1, 2, 3, 4, 0.5f, 6};
-        for (std::size_t i = 0; i < 6; ++i)
+        for (std::size_t i = 0; i < 6; ++i) {
             PutSingle(profile, 2340 + 4 * i, ss[i]);
-        for (std::size_t i = 0; i < 11; ++i)
+        }
+        for (std::size_t i = 0; i < 11; ++i) {
             PutInt32(profile, 976 + 4 * i, static_cast<std::int32_t>(10 * (i + 1)));
+        }
         PutText(profile, 2512, "single");
         PutText(profile, 2712, bmcf);
         prefix.Write("UI/PROFILE/Speedy/Speedy.prf", profile);
@@ -162,8 +166,9 @@ TEST_F(RaceReportTest, MemberRaceOnlineCarriesEveryField) {
         osText,
         bmcf,
         Hex(ZlibCrc({1, 2, 3, 0xC6, 0x7E, 0x54, 0x63, 0xA1, 0x87, 0x91, 0xF2}))};
-    for (std::size_t i = 0; i < keys.size(); ++i)
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(fields[i].second, values[i]) << keys[i];
+    }
 
     // Values travel as the encoder gives them: "+", "/", "=" and its line
     // breaks unescaped.
@@ -192,9 +197,11 @@ TEST_F(RaceReportTest, TournamentRaceOfflineWithoutOptionalFields) {
                                         "RC", "TC", "FT", "GS", "SS", "CT", "RFS", "RFC", "BMCF", "BMOD"};
     ASSERT_EQ(Keys(fields), keys);
     auto value = [&](const std::string& key) {
-        for (const auto& [k, v] : fields)
-            if (k == key)
+        for (const auto& [k, v] : fields) {
+            if (k == key) {
                 return v;
+            }
+        }
         return std::string("<missing>");
     };
     EXPECT_EQ(value("TQ"), "FFFFFFFF");

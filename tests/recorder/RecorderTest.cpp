@@ -307,7 +307,8 @@ TEST_F(RecorderPassTest, TournamentPassEndingInAFailureStillStopsRecording) {
 TEST_F(RecorderPassTest, ARaceMeetingARunningRequestIsPostedAfterIt) {
     site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
         ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "31,Track")}, 300},
-        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "<html>late</html>")}}});
+        ServerReply{ServerReply::Read::HttpRequest,
+                    {HttpReply("HTTP/1.0 200 OK", {}, "<html>late</html>")}}});
     recorder_.StartClicked();
     HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
     const auto ticks = loop_.StartTimer(20, [this] { recorder_.TimerTick(); });
@@ -383,8 +384,8 @@ TEST_F(RecorderPassTest, AReportNotTakenIsKeptAndSentLaterByteForByte) {
 // The program killed while the report is on its way: the report is in the outbox at the next start, the
 // very bytes the site was being sent.
 TEST_F(RecorderPassTest, AReportIsKeptThroughAKillDuringItsPost) {
-    site_ = std::make_unique<SockTestServer>(
-        std::vector<ServerReply>{ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Stall}});
+    site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
+        ServerReply{ServerReply::Read::HttpRequest, {}, 0, ServerReply::End::Stall}});
     recorder_.StartClicked();
     HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
     const pid_t child = ::fork();

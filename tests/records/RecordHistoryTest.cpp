@@ -39,18 +39,28 @@ class FixedClock : public platform::Clock {
 class RecordHistoryTest : public ::testing::Test {
   protected:
 #ifdef _WIN32
-    RecordHistoryTest() { test::MakeFixedTestFolder("C:/ZVR"); }
-    ~RecordHistoryTest() override { test::RemoveFixedTestFolder("C:/ZVR"); }
+    RecordHistoryTest() {
+        test::MakeFixedTestFolder("C:/ZVR");
+    }
+    ~RecordHistoryTest() override {
+        test::RemoveFixedTestFolder("C:/ZVR");
+    }
 
-    fs::path Host(const std::string& name) const { return fs::path("C:/ZVR") / name; }
+    fs::path Host(const std::string& name) const {
+        return fs::path("C:/ZVR") / name;
+    }
 #else
-    RecordHistoryTest() { fs::create_directories(Host("")); }
+    RecordHistoryTest() {
+        fs::create_directories(Host(""));
+    }
     ~RecordHistoryTest() override {
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
 
-    fs::path Host(const std::string& name) const { return root_ / "drive_c" / "ZVR" / name; }
+    fs::path Host(const std::string& name) const {
+        return root_ / "drive_c" / "ZVR" / name;
+    }
 #endif
     void Page(const std::string& name, const std::string& text = "<html></html>") const {
         std::ofstream(Host(name), std::ios::binary) << text;
@@ -67,7 +77,9 @@ class RecordHistoryTest : public ::testing::Test {
         return names;
     }
     // The counter and the page, as the panel shows them.
-    std::string Shown() const { return counter_ + " " + (shown_.empty() ? "" : shown_.back()); }
+    std::string Shown() const {
+        return counter_ + " " + (shown_.empty() ? "" : shown_.back());
+    }
 
     TRecordHistoryParts Parts() {
         return TRecordHistoryParts{

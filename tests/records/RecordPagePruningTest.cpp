@@ -23,17 +23,27 @@ class RecordPagePruningTest : public ::testing::Test {
   protected:
 #ifdef _WIN32
     // Windows has no prefix: C:\ZVR is the real folder, made for the test.
-    RecordPagePruningTest() { test::MakeFixedTestFolder(Folder()); }
-    ~RecordPagePruningTest() override { test::RemoveFixedTestFolder(Folder()); }
-    fs::path Folder() const { return "C:/ZVR"; }
+    RecordPagePruningTest() {
+        test::MakeFixedTestFolder(Folder());
+    }
+    ~RecordPagePruningTest() override {
+        test::RemoveFixedTestFolder(Folder());
+    }
+    fs::path Folder() const {
+        return "C:/ZVR";
+    }
 #else
     RecordPagePruningTest() {
         fs::create_directories(root / "drive_c" / "ZVR");
         fs::create_directories(root / "dosdevices");
         fs::create_directory_symlink("../drive_c", root / "dosdevices" / "c:");
     }
-    ~RecordPagePruningTest() override { fs::remove_all(root); }
-    fs::path Folder() const { return root / "drive_c" / "ZVR"; }
+    ~RecordPagePruningTest() override {
+        fs::remove_all(root);
+    }
+    fs::path Folder() const {
+        return root / "drive_c" / "ZVR";
+    }
 #endif
 
     std::vector<std::string> MakePages(int count) {

@@ -2,8 +2,8 @@
 
 #include <fstream>
 #include <random>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 
 namespace zvr::test {
 
@@ -56,7 +56,8 @@ bool ReadOnlyFoldersHold() {
     static const bool hold = [] {
         TempDir probe;
         std::error_code ec;
-        fs::permissions(probe.Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+        fs::permissions(probe.Path(),
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove, ec);
         return !ec && (fs::status(probe.Path()).permissions() & fs::perms::owner_write) == fs::perms::none;
     }();

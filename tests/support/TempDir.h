@@ -27,9 +27,13 @@ class WinePrefix : public TempDir {
     WinePrefix();
 #ifdef _WIN32
     ~WinePrefix();
-    std::filesystem::path DriveC() const { return "C:/"; }
+    std::filesystem::path DriveC() const {
+        return "C:/";
+    }
 #else
-    std::filesystem::path DriveC() const { return Path() / "drive_c"; }
+    std::filesystem::path DriveC() const {
+        return Path() / "drive_c";
+    }
 #endif
 };
 

@@ -2,10 +2,10 @@
 // recorder assembles from the game's files, the track rebuild and the track sharing, all against the site.
 #include "ToolsTestSupport.h"
 
-#include "net/FileChecksum.h"
 #include "league-site/SitePaths.h"
 #include "league-site/SqliteDb.h"
 #include "net/Base64.h"
+#include "net/FileChecksum.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "race/RaceResult.h"
@@ -120,8 +120,9 @@ TEST_F(DemoEndToEndTest, TheRebuildNamesTheSampleTracksAndTheMembersShareThem) {
 
     std::map<std::string, std::pair<std::int32_t, std::string>> named;
     const std::vector<TTrackRec> records = TTrackDatabase(files, places.DatabaseFile()).Read();
-    for (const TTrackRec& rec : records)
+    for (const TTrackRec& rec : records) {
         named[GetTrackFile(rec)] = {rec.TrackCode, GetTrackName(rec)};
+    }
     EXPECT_EQ(named["DustBowl"], std::make_pair(101, std::string("Dust Bowl Nationals")));
     EXPECT_EQ(named["RiverBend"], std::make_pair(102, std::string("River Bend")));
     EXPECT_EQ(named["PINECREST"], std::make_pair(103, std::string("Pine Crest MX")));
@@ -143,8 +144,9 @@ TEST_F(DemoEndToEndTest, TheRebuildNamesTheSampleTracksAndTheMembersShareThem) {
                                         "&CTM=" + EncodeBase64(CommonMemberList({ids.at("Rocket")})));
     ASSERT_TRUE(common);
     std::vector<std::int32_t> codes;
-    for (const std::string& line : SplitReplyLines(*common))
+    for (const std::string& line : SplitReplyLines(*common)) {
         codes.push_back(ParseCommonTrackLine(line));
+    }
     EXPECT_EQ(codes, (std::vector<std::int32_t>{101, 102}));
 }
 

@@ -1,13 +1,13 @@
 // The pages the recorder posts to, answered in the forms the recorder's own parsers rely on.
 #include "ToolsTestSupport.h"
 
-#include "net/FileChecksum.h"
 #include "common/SampleTracks.h"
 #include "league-site/Members.h"
 #include "league-site/PublishedLists.h"
 #include "league-site/SitePaths.h"
 #include "league-site/SqliteDb.h"
 #include "net/Base64.h"
+#include "net/FileChecksum.h"
 #include "tracks/ReplyLines.h"
 #include "tracks/TrackError.h"
 #include "tracks/TrackInfoReply.h"
@@ -29,9 +29,11 @@ using test::Reply;
 using test::SiteBody;
 
 const SampleTrack& Track(const std::string& fileName) {
-    for (const auto& track : SampleTracks())
-        if (track.FileName == fileName)
+    for (const auto& track : SampleTracks()) {
+        if (track.FileName == fileName) {
             return track;
+        }
+    }
     throw std::runtime_error("no sample track " + fileName);
 }
 
@@ -63,9 +65,11 @@ Fields ReportFields(const std::string& time = "65.4300003051758") {
 }
 
 Fields With(Fields fields, const std::string& key, const std::string& value) {
-    for (auto& field : fields)
-        if (field.first == key)
+    for (auto& field : fields) {
+        if (field.first == key) {
             field.second = value;
+        }
+    }
     return fields;
 }
 
@@ -187,8 +191,9 @@ TEST_F(LeagueSitePostTest, RaceReportIsStoredWithEveryFieldAndAnsweredWithItsRec
     // The password is checked, never kept.
     auto all = db.Prepare("SELECT * FROM reports");
     ASSERT_TRUE(all.Step());
-    for (int column = 0; column < 24; ++column)
+    for (int column = 0; column < 24; ++column) {
         EXPECT_NE(all.Text(column), "demo");
+    }
 }
 
 TEST_F(LeagueSitePostTest, LaterReportsKeepTheBestAndRankTwoTimesOfOneRace) {
@@ -286,8 +291,9 @@ TEST_F(LeagueSitePostTest, CommonTracksAreWhatTheCallerAndEveryChosenMemberShare
             SiteBody({{"NM", "Speedy"}, {"PW", "demo"}, {"TT", type}, {"CTM", CommonMemberList(chosen)}}));
         EXPECT_EQ(reply.Status, 200);
         std::vector<std::int32_t> codes;
-        for (const auto& line : SplitReplyLines(reply.Body))
+        for (const auto& line : SplitReplyLines(reply.Body)) {
             codes.push_back(ParseCommonTrackLine(line));
+        }
         return codes;
     };
     EXPECT_EQ(common("NATIONAL", {ids["Rocket"]}), (std::vector<std::int32_t>{101, 102}));
@@ -327,8 +333,9 @@ TEST_F(LeagueSitePostTest, TrackQueriesWithBadInputFailTheRecordersParsingAndSto
 TEST_F(LeagueSitePostTest, BodiesBeyondWhatAFormParserTakesAreReadWhole) {
     // 3,000 track numbers: some 20 KB of base64 with line breaks, within the recorder's 31,999 bytes.
     std::string list;
-    for (int code = 1000; code < 4000; ++code)
+    for (int code = 1000; code < 4000; ++code) {
         list += std::to_string(code) + ",";
+    }
     const std::string body = SiteBody({{"NM", "Speedy"}, {"PW", "demo"}, {"TI", list}});
     ASSERT_GT(body.size(), 8192u);
     ASSERT_LT(body.size(), 31'999u);

@@ -1,9 +1,9 @@
 // The sample game read back by the program's own readers: registry, profiles, tracks, bike resource.
 #include "ToolsTestSupport.h"
 
-#include "net/FileChecksum.h"
 #include "app/SubFolders.h"
 #include "common/SampleTracks.h"
+#include "net/FileChecksum.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "recorder/ProfileData.h"
@@ -135,16 +135,19 @@ TEST_F(SampleGameTest, TracksOfVariedSizesCarryTheChecksumsTheLeagueKnows) {
     for (const char* type : {"NATIONAL", "SX"}) {
         const std::string folder = game.GameDir + "\\TERAFORM\\" + type;
         std::vector<std::string> expected;
-        for (const SampleTrack& track : SampleTracks())
-            if (track.Installed && track.Type == type)
+        for (const SampleTrack& track : SampleTracks()) {
+            if (track.Installed && track.Type == type) {
                 expected.push_back(track.FileName);
+            }
+        }
         std::vector<std::string> listed = files.ListFiles(folder + "\\*.ENV");
         std::sort(expected.begin(), expected.end());
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, expected);
         for (const SampleTrack& track : SampleTracks()) {
-            if (!track.Installed || track.Type != type)
+            if (!track.Installed || track.Type != type) {
                 continue;
+            }
             const std::string path = folder + "\\" + track.FileName;
             EXPECT_EQ(FileCrc32(files, path, noStatus), SampleTrackCrc(track)) << track.FileName;
             EXPECT_EQ(FileSizeOf(files, path), static_cast<std::int32_t>(track.Size));
@@ -152,8 +155,9 @@ TEST_F(SampleGameTest, TracksOfVariedSizesCarryTheChecksumsTheLeagueKnows) {
         }
     }
     EXPECT_EQ(sizes.size(), 8u);
-    for (const char* type : {"ENDURO", "TAG", "BAJA", "QUARRIES"})
+    for (const char* type : {"ENDURO", "TAG", "BAJA", "QUARRIES"}) {
         EXPECT_TRUE(files.DirectoryExists(game.GameDir + "\\TERAFORM\\" + type));
+    }
     // No race has been run: no high-score files.
     EXPECT_TRUE(files.ListFiles(game.GameDir + "\\TERAFORM\\NATIONAL\\*.hs?").empty());
 }

@@ -31,8 +31,9 @@ RunningSite::RunningSite(const fs::path& dbFile, bool demo)
     : site_(SiteOptions(dbFile, demo)), port_(site_.Bind()), thread_([this] { site_.Run(); }) {
     // Stop does nothing before the server runs: wait for it (generously, the machine may be loaded).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!site_.Running() && std::chrono::steady_clock::now() < deadline)
+    while (!site_.Running() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 RunningSite::~RunningSite() {
@@ -46,8 +47,9 @@ std::string RunningSite::Url(const std::string& path) const {
 
 std::string SiteBody(const Fields& fields) {
     std::string body;
-    for (const auto& [key, value] : fields)
+    for (const auto& [key, value] : fields) {
         body += (body.empty() ? "" : "&") + key + "=" + EncodeBase64(value);
+    }
     return body;
 }
 
@@ -68,8 +70,9 @@ Reply Get(int port, const std::string& target, bool urlEncode) {
     client.set_url_encode(urlEncode);
     client.set_read_timeout(60, 0);
     const auto result = client.Get(target.c_str());
-    if (!result)
+    if (!result) {
         throw std::runtime_error("GET " + target + " failed");
+    }
     return {result->status, result->body};
 }
 

@@ -32,10 +32,11 @@ TEST(DecimalInt, AcceptsOnlyASignedRunOfDigitsInRange) {
     for (const Case& c : cases) {
         std::int32_t value = 12345;
         EXPECT_EQ(c.ok, TryParseInt32(c.text, value)) << '"' << c.text << '"';
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(c.value, value) << c.text;
-        else
+        } else {
             EXPECT_EQ(12345, value) << "a refused text leaves the value alone: " << c.text;
+        }
     }
 }
 

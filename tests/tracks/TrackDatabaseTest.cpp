@@ -131,10 +131,9 @@ TEST_F(TrackDatabaseTest, UnreadableRecordsAreSkippedAndKeptBesideBeforeARewrite
 
 TEST_F(TrackDatabaseTest, UpdateOverwritesOnlyTheFirstMatchInPlace) {
     const std::string tail(30, '\x55');
-    WriteText(DatFile(),
-                  DatabaseBytes({MakeTrack("other", 5), WithReservedBytes(MakeTrack("track1", 5), 1),
-                                 MakeTrack("TRACK1", 5), MakeTrack("track1", 6)}) +
-                      tail);
+    WriteText(DatFile(), DatabaseBytes({MakeTrack("other", 5), WithReservedBytes(MakeTrack("track1", 5), 1),
+                                        MakeTrack("TRACK1", 5), MakeTrack("track1", 6)}) +
+                             tail);
 
     const TTrackRec update = MakeTrack("Track1", 5, 17, "Hill Climb", 0, tsBackedUp);
     EXPECT_TRUE(Database().UpdateTrackRecord(update));
@@ -161,8 +160,7 @@ TEST_F(TrackDatabaseTest, RemoveDropsEveryMatchAndKeepsTheOrderOfTheRest) {
     const TTrackRec kept2 = MakeTrack("track1", 6);
     const TTrackRec kept3 = MakeTrack("b", 5);
     WriteText(DatFile(),
-                  DatabaseBytes({kept1, MakeTrack("track1", 5), kept2, MakeTrack("TRACK1", 5, 3), kept3}) +
-                      "x");
+              DatabaseBytes({kept1, MakeTrack("track1", 5), kept2, MakeTrack("TRACK1", 5, 3), kept3}) + "x");
 
     EXPECT_TRUE(Database().RemoveTrackRecord(MakeTrack("Track1", 5)));
     EXPECT_EQ(DatabaseBytes({kept1, kept2, kept3}), ReadText(DatFile()));

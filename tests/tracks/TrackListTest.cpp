@@ -10,8 +10,9 @@ using test::MakeTrack;
 
 std::vector<std::string> Keys(const TTrackListing& listing) {
     std::vector<std::string> keys;
-    for (const TTrackListEntry& entry : listing.Entries)
+    for (const TTrackListEntry& entry : listing.Entries) {
         keys.push_back(entry.Key);
+    }
     return keys;
 }
 

@@ -2,10 +2,10 @@
 // hold, it must write exactly the database, and ask the site exactly the questions, that asking the file
 // system path by path and searching the records from the front gives: that slower way is kept here as the
 // reference and run on the same prefix.
-#include "tracks/TrackRebuild.h"
 #include "support/Files.h"
-#include "tracks/TrackPrefix.h"
 #include "tracks/TrackDatabase.h"
+#include "tracks/TrackPrefix.h"
+#include "tracks/TrackRebuild.h"
 #include "tracks/TrackStatusRule.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,9 @@ struct Site {
         code = -1;
         name[0] = '\0';
         const auto it = known.find(file);
-        if (it == known.end())
+        if (it == known.end()) {
             return false;
+        }
         code = it->second.first;
         std::snprintf(name, sizeof name, "%s", it->second.second.c_str());
         return true;
@@ -54,21 +55,25 @@ struct Site {
 std::string ReferenceRebuild(const platform::FileSystem& files, const TTrackPlaces& places, bool askSite,
                              Site& site) {
     std::vector<TTrackRec> recs = TTrackDatabase(files, places.DatabaseFile()).Read();
-    for (TTrackRec& rec : recs)
+    for (TTrackRec& rec : recs) {
         rec.TrackStatus = TrackStatusOf(files, places, rec);
+    }
     int added = 0;
     for (const std::string& name : files.ListFiles(places.TypeFolder() + "\\*.ENV")) {
-        if (added >= TTrackRebuild::MaxAddedPerPass)
+        if (added >= TTrackRebuild::MaxAddedPerPass) {
             break;
+        }
         const std::string trackFile = name.substr(0, name.size() - std::min<std::size_t>(name.size(), 4));
-        if (trackFile.size() > TTrackRec::TextCapacity)
+        if (trackFile.size() > TTrackRec::TextCapacity) {
             continue;
+        }
         const auto known = std::find_if(recs.begin(), recs.end(), [&](const TTrackRec& rec) {
             return SameTrackFile(GetTrackFile(rec), trackFile);
         });
         if (known != recs.end()) {
-            if (askSite && known->TrackCode == -1)
+            if (askSite && known->TrackCode == -1) {
                 site.GetTrackInfo(GetTrackFile(*known), known->TrackCrc, known->TrackCode, known->TrackName);
+            }
             continue;
         }
         const std::string path = places.TypeFolder() + "\\" + name;
@@ -103,22 +108,22 @@ class TrackRebuildSameBytesTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(TrackRebuildSameBytesTest, WritesWhatThePathByPathRebuildWrites) {
     const bool askSite = GetParam();
-    Track("ALPHA.ENV", "alpha", kDate1);          // stored as "Alpha": found whatever the case
-    Track("Beta.ENV", "beta v2", kDate2);         // replaced by a newer file: deleted
-    Track("ZVRBACK/gamma.env", "gamma", kDate1);  // only in the backup folder
-    Track("Eps.ENV", "eps new", kDate2);          // installed with another date, backup with the right one
+    Track("ALPHA.ENV", "alpha", kDate1);         // stored as "Alpha": found whatever the case
+    Track("Beta.ENV", "beta v2", kDate2);        // replaced by a newer file: deleted
+    Track("ZVRBACK/gamma.env", "gamma", kDate1); // only in the backup folder
+    Track("Eps.ENV", "eps new", kDate2);         // installed with another date, backup with the right one
     Track("ZVRBACK/EPS.ENV", "eps", kDate1);
-    Track("Zeta.ENV", "zeta 1", kDate1);          // two files the same but for case, different dates
+    Track("Zeta.ENV", "zeta 1", kDate1); // two files the same but for case, different dates
     Track("ZETA.ENV", "zeta 2", kDate2);
-    Track("Nu.ENV", "nu", kDate1);                // new, twice in different case: one record
+    Track("Nu.ENV", "nu", kDate1); // new, twice in different case: one record
     Track("NU.ENV", "nu too", kDate2);
-    Track("Mu.ENV", "mu", kDate1);                // new, named by the site
-    Track("Lower.env", "lower", kDate1);          // lower-case extension
-    Track("Sub.ENV/inner.ENV", "x", kDate1);      // a folder is no track
+    Track("Mu.ENV", "mu", kDate1);           // new, named by the site
+    Track("Lower.env", "lower", kDate1);     // lower-case extension
+    Track("Sub.ENV/inner.ENV", "x", kDate1); // a folder is no track
     Track(std::string(101, 'L') + ".ENV", "long", kDate1);
-    Track("Co-op.ENV", "co-op", kDate1);          // new, in the locale's order: "Coop" first
+    Track("Co-op.ENV", "co-op", kDate1); // new, in the locale's order: "Coop" first
     Track("Coop.ENV", "coop", kDate1);
-    Track("Readme.txt", "no track", kDate1);      // another extension
+    Track("Readme.txt", "no track", kDate1); // another extension
 #ifndef _WIN32
     // A link to a file is that file; a link to nothing is none. (A Windows program needs a privilege to
     // make a link, so the Windows build meets the others only.)
@@ -138,7 +143,7 @@ TEST_P(TrackRebuildSameBytesTest, WritesWhatThePathByPathRebuildWrites) {
         MakeTrack("Gamma", 4, 9, "Gamma", Dated(kDate1), tsInstalled),
         MakeTrack("eps", 5, -1, "", Dated(kDate1), tsInstalled),
         MakeTrack("zeta", 6, -1, "", Dated(kDate2), tsInstalled),
-        MakeTrack("Delta", 7, 3, "Delta", Dated(kDate1), tsInstalled), // no file at all
+        MakeTrack("Delta", 7, 3, "Delta", Dated(kDate1), tsInstalled),          // no file at all
         MakeTrack("ZVRBACK\\gamma", 8, 4, "Through", Dated(kDate1), tsDeleted), // reaches into the backup
         MakeTrack("", 9, -1, "", Dated(kDate1), tsInstalled),
     };

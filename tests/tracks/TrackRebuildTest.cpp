@@ -52,8 +52,9 @@ class LoggedProgress : public TTrackProgress {
 // The value of one key of a site query, decoded.
 std::string QueryValue(const std::string& query, const std::string& key) {
     const std::size_t start = query.find(key + "=");
-    if (start == std::string::npos)
+    if (start == std::string::npos) {
         return "";
+    }
     const std::size_t from = start + key.size() + 1;
     return DecodeBase64(query.substr(from, query.find('&', from) - from));
 }
@@ -67,8 +68,9 @@ class TrackRebuildTest : public ::testing::Test {
             "http://127.0.0.1:8077/trackinfo.php", "Bob", "secret",
             [this](const std::string& query) -> std::optional<std::string> {
                 asked.push_back(QueryValue(query, "TRACKFILE"));
-                if (!reachable)
+                if (!reachable) {
                     return std::nullopt;
+                }
                 const auto reply = replies.find(asked.back());
                 return reply == replies.end() ? "N/A" : reply->second;
             },
@@ -270,8 +272,9 @@ TEST_F(TrackRebuildTest, TheSiteRepliesDecideNumberNameAndStatusLine) {
         EXPECT_EQ(c.code, recs[0].TrackCode) << c.reply;
         EXPECT_EQ(c.name, GetTrackName(recs[0])) << c.reply;
         std::vector<std::string> expected{"Rebuilding track list started"};
-        if (!c.status.empty())
+        if (!c.status.empty()) {
             expected.push_back(c.status);
+        }
         EXPECT_EQ(expected, status) << c.reply;
     }
 }

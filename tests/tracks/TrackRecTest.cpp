@@ -41,9 +41,10 @@ TEST(TrackRec, FieldsSitAtTheirFileOffsetsLittleEndian) {
 
 TEST(TrackRec, AnyBlockSurvivesReadingAndWritingBackByteForByte) {
     TTrackRec::Bytes block;
-    for (std::size_t i = 0; i < block.size(); ++i)
+    for (std::size_t i = 0; i < block.size(); ++i) {
         block[i] =
             static_cast<std::uint8_t>(i * 37 + 11); // no NULs in the texts, garbage in every reserved byte
+    }
     EXPECT_EQ(block, TTrackRec::FromBytes(block.data()).ToBytes());
 }
 
@@ -91,9 +92,10 @@ TEST(TrackRec, MatchNeedsTheSameCrcAndTheSameNameUnderAsciiUpperCase) {
         {"\xE9t\xE9", 7, "\xC9T\xC9", 7, false}, // only a to z fold; other bytes compare as they are
         {"\xE9t\xE9", 7, "\xE9T\xE9", 7, true},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(c.matches, TrackRecMatches(rec(c.stored, c.storedCrc), rec(c.given, c.givenCrc)))
             << c.stored << " / " << c.given;
+    }
 }
 
 } // namespace

@@ -51,10 +51,12 @@ TEST(TrackSharing, MemberLinesKeepEverythingAfterTheSecondSeparatorAsInfo) {
 }
 
 TEST(TrackSharing, MalformedAnswerLinesFail) {
-    for (const char* line : {"Bob", "Bob:-:42", "Bob:-:forty:-:x", "Bob:-::-:x", "", "Bob:42:x"})
+    for (const char* line : {"Bob", "Bob:-:42", "Bob:-:forty:-:x", "Bob:-::-:x", "", "Bob:42:x"}) {
         EXPECT_THROW(ParseMemberLine(line), ETrackError) << line;
-    for (const char* line : {"", "x", "12,", " 12", "1.5"})
+    }
+    for (const char* line : {"", "x", "12,", " 12", "1.5"}) {
         EXPECT_THROW(ParseCommonTrackLine(line), ETrackError) << line;
+    }
     EXPECT_EQ(301, ParseCommonTrackLine("301"));
 }
 

@@ -27,10 +27,12 @@ TEST(TrackStatusRule, TheFoldersDecideTheStatus) {
     for (const Case& c : cases) {
         test::TrackPrefix prefix;
         // The names on disk differ in case from the record's, as the game's folders often do.
-        if (c.installed != 0)
+        if (c.installed != 0) {
             prefix.WriteGameFile("TERAFORM/NATIONAL/HILL.ENV", "x", c.installed);
-        if (c.backedUp != 0)
+        }
+        if (c.backedUp != 0) {
             prefix.WriteGameFile("TERAFORM/NATIONAL/ZVRBACK/Hill.Env", "x", c.backedUp);
+        }
         // The recorded date is the file system's own reading of that time, as the scan stores it.
         prefix.WriteGameFile("probe", "", kRecorded);
         const TTrackRec rec =

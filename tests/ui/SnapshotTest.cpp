@@ -154,7 +154,8 @@ TEST_F(SnapshotTest, PassesThatChangeNothingNeitherPaintNorPublish) {
         {"item index", [&] { lbTrackList->SetItemIndex(1); }},
         {"text", [&] { lbTrackList->Items.SetString(1, "20-Sands"); }},
         {"added entry", [&] { lbTrackList->Items.AddObject("30-Hills", std::make_unique<Track>(10)); }},
-        {"object drawn differently, then Repaint", [&] {
+        {"object drawn differently, then Repaint",
+         [&] {
              lbTrackList->Items.ObjectAs<Track>(0)->common = true;
              lbTrackList->Repaint();
          }},

@@ -60,8 +60,9 @@ TEST_F(WebLocalFiles, FindsFilesInsideTheFolderOnly) {
         LocalFiles::Lookup found = files.Resolve(c.path);
         EXPECT_EQ(found.status, c.status) << c.path;
         std::string content;
-        if (found.status == 200)
+        if (found.status == 200) {
             std::getline(std::ifstream(found.file), content);
+        }
         EXPECT_EQ(content, c.content) << c.path;
     }
 }

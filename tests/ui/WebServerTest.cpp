@@ -47,8 +47,9 @@ class LabelWindow {
         std::lock_guard lock(mutex_);
         appliedOn_ = std::this_thread::get_id();
         ++applied_;
-        if (event.value("kind", "") != "click")
+        if (event.value("kind", "") != "click") {
             return reply({{"ok", false}, {"error", "unknown kind"}});
+        }
         label_ = "clicked " + event.value("target", "");
         ++version_;
         changed_.notify_all();
@@ -212,8 +213,9 @@ TEST_F(WebServerTest, ApiGrantsNoCrossOriginAccess) {
     auto page = api.Get("/");
     for (auto* answer : {&state, &preflight, &page}) {
         ASSERT_TRUE(*answer);
-        for (const auto& [name, value] : (*answer)->headers)
+        for (const auto& [name, value] : (*answer)->headers) {
             EXPECT_NE(name.rfind("Access-Control-", 0), 0u) << name;
+        }
     }
     // The page's address carries the token: it must not travel on as a referrer.
     EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");

@@ -28,8 +28,9 @@ std::string SampleTrackBytes(const SampleTrack& track) {
     bytes.resize(64 < track.Size ? 64 : track.Size, '\0');
     // A height field: a slow random walk, seeded by the name, so different tracks never share a checksum.
     std::uint32_t state = 2166136261u;
-    for (const char c : track.FileName)
+    for (const char c : track.FileName) {
         state = (state ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    }
     std::uint8_t height = 128;
     while (bytes.size() < track.Size) {
         state ^= state << 13;

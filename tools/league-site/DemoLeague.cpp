@@ -32,8 +32,9 @@ double UnixNow() {
 std::string RandomPassword() {
     std::random_device random;
     std::string password;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         password += Hex8(random());
+    }
     return password;
 }
 
@@ -58,18 +59,22 @@ void SeedResult(SqliteDb& db, const Member& member, const SampleTrack& track, in
 
 void SeedLeagueTracks(SqliteDb& db) {
     TrackTable tracks(db);
-    if (!tracks.All().empty())
+    if (!tracks.All().empty()) {
         return;
-    for (const SampleTrack& track : SampleTracks())
-        if (track.Code > 0)
+    }
+    for (const SampleTrack& track : SampleTracks()) {
+        if (track.Code > 0) {
             tracks.Add(
                 {track.Code, track.Type, SampleTrackStem(track), Hex8(SampleTrackCrc(track)), track.Name});
+        }
+    }
 }
 
 std::optional<DemoLogOn> SeedDemoMembers(SqliteDb& db) {
     Members members(db);
-    if (members.Count() != 0)
+    if (members.Count() != 0) {
         return std::nullopt;
+    }
     const DemoLogOn demo{"Speedy", "demo"};
     members.Add(demo.Name, demo.Password);
     const Member rocket = members.Add("Rocket", RandomPassword());
@@ -82,9 +87,11 @@ std::optional<DemoLogOn> SeedDemoMembers(SqliteDb& db) {
 
     const auto& tracks = SampleTracks();
     const auto named = [&](int code) -> const SampleTrack& {
-        for (const auto& track : tracks)
-            if (track.Code == code)
+        for (const auto& track : tracks) {
+            if (track.Code == code) {
                 return track;
+            }
+        }
         return tracks.front();
     };
     SeedResult(db, rocket, named(101), 1, 64.87f, now - 7200);

@@ -4,8 +4,9 @@ namespace zvr {
 
 void PrepareLeagueSchema(SqliteDb& db) {
     auto mode = db.Prepare("PRAGMA journal_mode=WAL");
-    if (!mode.Step() || mode.Text(0) != "wal")
+    if (!mode.Step() || mode.Text(0) != "wal") {
         throw SqliteError("The database cannot use write-ahead logging");
+    }
     db.Exec("PRAGMA foreign_keys=ON");
     db.Exec(R"sql(
 CREATE TABLE IF NOT EXISTS members (

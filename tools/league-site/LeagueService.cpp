@@ -46,27 +46,33 @@ std::vector<std::int64_t> NumberList(const std::string& text, const std::string&
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(',', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = text.size();
+        }
         std::int64_t value = 0;
         const auto [last, error] = std::from_chars(text.data() + start, text.data() + end, value);
         if (end == start || error != std::errc() || last != text.data() + end || value < 0 ||
-            value > INT32_MAX)
+            value > INT32_MAX) {
             throw BadRequest("Field " + key + " is not a comma list of numbers");
+        }
         numbers.push_back(value);
-        if (numbers.size() > kMaxListEntries)
+        if (numbers.size() > kMaxListEntries) {
             throw BadRequest("Field " + key + " lists too many numbers");
+        }
         start = end + 1;
     }
-    if (numbers.empty() && !allowEmpty)
+    if (numbers.empty() && !allowEmpty) {
         throw BadRequest("Field " + key + " is empty");
+    }
     return numbers;
 }
 
 bool IsTrackType(const std::string& type) {
-    for (const char* known : {"NATIONAL", "SX", "ENDURO", "TAG", "BAJA", "QUARRIES"})
-        if (type == known)
+    for (const char* known : {"NATIONAL", "SX", "ENDURO", "TAG", "BAJA", "QUARRIES"}) {
+        if (type == known) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -107,21 +113,24 @@ SiteAnswer LeagueService::RecorderHome(std::string_view target) {
 }
 
 std::optional<SiteAnswer> LeagueService::RefusedPage(const SiteQuery& query, std::optional<Member>& member) {
-    if (!query.Has("NM") || !query.Has("PW"))
+    if (!query.Has("NM") || !query.Has("PW")) {
         return ErrorHtml(400, "Not logged on", "The recorder sent no member name or password.");
+    }
     member = LogOn(query);
-    if (!member)
+    if (!member) {
         return ErrorHtml(
             403, "Log-on refused",
             "Unknown member or wrong password: check the profile and the password on the Setup panel.");
+    }
     return std::nullopt;
 }
 
 SiteAnswer LeagueService::MemberInfo(std::string_view target) {
     const auto query = SiteQuery::FromTarget(target, true);
     std::optional<Member> member;
-    if (auto refused = RefusedPage(query, member))
+    if (auto refused = RefusedPage(query, member)) {
         return *refused;
+    }
     const auto tracks = tracks_.All();
     return Page(200, MemberInfoPage({paths_, tracks}, *member, reports_.Recent(kRecentRaces, member->Id)));
 }
@@ -129,11 +138,13 @@ SiteAnswer LeagueService::MemberInfo(std::string_view target) {
 SiteAnswer LeagueService::TournamentInfo(std::string_view target) {
     const auto query = SiteQuery::FromTarget(target, true);
     std::optional<Member> member;
-    if (auto refused = RefusedPage(query, member))
+    if (auto refused = RefusedPage(query, member)) {
         return *refused;
+    }
     const std::string code = platform::AnsiToUtf8(query.ValueOr("TC"));
-    if (code.empty())
+    if (code.empty()) {
         return ErrorHtml(400, "No tournament code", "Enter the tournament code on the Setup panel.");
+    }
     const auto tracks = tracks_.All();
     return Page(200, TournamentInfoPage({paths_, tracks}, *member, code,
                                         reports_.Recent(kRecentRaces, std::nullopt, code)));
@@ -142,8 +153,9 @@ SiteAnswer LeagueService::TournamentInfo(std::string_view target) {
 SiteAnswer LeagueService::RecordingStopped(std::string_view target) {
     const auto query = SiteQuery::FromTarget(target, true);
     std::optional<Member> member;
-    if (auto refused = RefusedPage(query, member))
+    if (auto refused = RefusedPage(query, member)) {
         return *refused;
+    }
     const auto tracks = tracks_.All();
     return Page(200,
                 RecordingStoppedPage({paths_, tracks}, *member, reports_.Recent(kRecentRaces, member->Id)));
@@ -160,14 +172,16 @@ SiteAnswer LeagueService::TrackRecords(std::string_view target) {
     const auto number = std::from_chars(codeText.data(), codeText.data() + codeText.size(), code);
     if (race.ec != std::errc() || race.ptr != raceText.data() + raceText.size() || raceText.empty() ||
         raceType < 1 || raceType > 3 || number.ec != std::errc() || codeText.empty() ||
-        number.ptr != codeText.data() + codeText.size() || !IsTrackType(type))
+        number.ptr != codeText.data() + codeText.size() || !IsTrackType(type)) {
         return ErrorHtml(
             400, "Bad records request",
             "The page needs TRACKTYPE (a track type), RACETYPE (1, 2 or 3) and SELTRACK (a track number).");
+    }
     const auto track = tracks_.ByCode(code);
-    if (!track || track->Type != type)
+    if (!track || track->Type != type) {
         return ErrorHtml(404, "No such track",
                          "The league has no " + type + " track " + std::to_string(code) + ".");
+    }
     const auto tracks = tracks_.All();
     return Page(200,
                 TrackRecordsPage({paths_, tracks}, *track, raceType, reports_.TrackRecords(code, raceType)));
@@ -181,9 +195,10 @@ SiteAnswer LeagueService::RaceReport(std::string_view body, const std::string& o
         return ErrorHtml(400, "Race report refused", std::string(bad.what()) + ". Nothing was recorded.");
     }
     const auto member = members_.LogOn(form.Rider, form.Password);
-    if (!member)
+    if (!member) {
         return ErrorHtml(403, "Race report refused",
                          "No member " + form.Rider + " with that password. Nothing was recorded.");
+    }
     const auto track = tracks_.Lookup(form.TrackStem, form.TrackCrc);
     const std::optional<std::int32_t> code = track ? std::optional<std::int32_t>(track->Code) : std::nullopt;
     const double now = UnixNow();
@@ -202,17 +217,21 @@ SiteAnswer LeagueService::RaceReport(std::string_view body, const std::string& o
 SiteAnswer LeagueService::TrackInfo(std::string_view body) {
     try {
         const auto query = SiteQuery::FromBody(body);
-        if (!LogOn(query))
+        if (!LogOn(query)) {
             return Text(403, kRefused);
+        }
         const std::string crc = platform::UpperCaseAscii(query.Value("TRACKCRC"));
         const std::string file = platform::AnsiToUtf8(query.Value("TRACKFILE"));
-        if (crc.size() != 8 || crc.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+        if (crc.size() != 8 || crc.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
             throw BadRequest("Field TRACKCRC is not 8 hexadecimal digits");
-        if (file.empty())
+        }
+        if (file.empty()) {
             throw BadRequest("Field TRACKFILE is empty");
+        }
         const auto track = tracks_.Lookup(file, crc);
-        if (!track)
+        if (!track) {
             return Text(200, "N/A");
+        }
         return Text(200, std::to_string(track->Code) + "," + platform::Utf8ToAnsi(track->Name));
     } catch (const BadRequest& bad) {
         return Text(400, NoComma("Bad request: " + std::string(bad.what())));
@@ -223,19 +242,22 @@ SiteAnswer LeagueService::TrackList(std::string_view body) {
     try {
         const auto query = SiteQuery::FromBody(body);
         const auto member = LogOn(query);
-        if (!member)
+        if (!member) {
             return Text(403, std::string("Error: ") + kRefused + "\r\n");
+        }
         const std::string list = query.Value("TI");
         std::vector<std::int32_t> codes;
-        for (const std::int64_t code : NumberList(list, "TI", true))
+        for (const std::int64_t code : NumberList(list, "TI", true)) {
             codes.push_back(static_cast<std::int32_t>(code));
+        }
         lists_.Publish(member->Id, codes, list, UnixNow());
 
         std::string answer;
-        for (const ActiveMember& other : lists_.ActiveMembers(member->Id))
+        for (const ActiveMember& other : lists_.ActiveMembers(member->Id)) {
             answer += platform::Utf8ToAnsi(other.Name) + ":-:" + std::to_string(other.Id) +
                       ":-:" + std::to_string(other.TrackCount) + " tracks, published " +
                       FormatWhen(other.Published) + "\r\n";
+        }
         return Text(200, answer);
     } catch (const BadRequest& bad) {
         return Text(400, std::string("Error: ") + bad.what() + "\r\n");
@@ -246,15 +268,18 @@ SiteAnswer LeagueService::CommonTracks(std::string_view body) {
     try {
         const auto query = SiteQuery::FromBody(body);
         const auto member = LogOn(query);
-        if (!member)
+        if (!member) {
             return Text(403, std::string("Error: ") + kRefused + "\r\n");
+        }
         const std::string type = query.Value("TT");
-        if (!IsTrackType(type))
+        if (!IsTrackType(type)) {
             throw BadRequest("Field TT is not a track type");
+        }
         const auto others = NumberList(query.Value("CTM"), "CTM", false);
         std::string answer;
-        for (const std::int32_t code : lists_.CommonTracks(member->Id, others, type))
+        for (const std::int32_t code : lists_.CommonTracks(member->Id, others, type)) {
             answer += std::to_string(code) + "\r\n";
+        }
         return Text(200, answer);
     } catch (const BadRequest& bad) {
         return Text(400, std::string("Error: ") + bad.what() + "\r\n");

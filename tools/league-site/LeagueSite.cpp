@@ -29,10 +29,12 @@ void Answer(httplib::Response& res, const SiteAnswer& answer) {
 // "http://host:port" as the client reached us. The recorder's Host line carries no port.
 std::string Origin(const httplib::Request& req) {
     std::string host = req.get_header_value("Host");
-    if (host.empty())
+    if (host.empty()) {
         host = req.local_addr;
-    if (host.find(':') == std::string::npos || host.back() == ']')
+    }
+    if (host.find(':') == std::string::npos || host.back() == ']') {
         host += ":" + std::to_string(req.local_port);
+    }
     return "http://" + host;
 }
 
@@ -43,8 +45,9 @@ LeagueSite::LeagueSite(LeagueSiteOptions options)
       server_(std::make_unique<httplib::Server>()) {
     PrepareLeagueSchema(db_);
     SeedLeagueTracks(db_);
-    if (options_.Demo)
+    if (options_.Demo) {
         demo_ = SeedDemoMembers(db_);
+    }
     Route();
 }
 
@@ -106,8 +109,9 @@ void LeagueSite::Route() {
 
     server.set_error_handler(
         httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty())
+            if (!res.body.empty()) {
                 return httplib::Server::HandlerResponse::Unhandled;
+            }
             const int status = res.status;
             std::lock_guard lock(mutex_);
             Answer(res, service_.NotFound());
@@ -123,8 +127,9 @@ void LeagueSite::Route() {
                 what = e.what();
             } catch (...) {
             }
-            if (options_.Log)
+            if (options_.Log) {
                 options_.Log("error in " + req.method + " " + req.path + ": " + what);
+            }
             Answer(res, service_.ServerError());
         });
     if (options_.Log) {
@@ -136,19 +141,22 @@ void LeagueSite::Route() {
 
 int LeagueSite::Bind() {
     int port = options_.Port;
-    if (port == 0)
+    if (port == 0) {
         port = server_->bind_to_any_port(options_.Host);
-    else if (!server_->bind_to_port(options_.Host, port))
+    } else if (!server_->bind_to_port(options_.Host, port)) {
         port = -1;
-    if (port <= 0)
+    }
+    if (port <= 0) {
         throw std::runtime_error("Cannot listen on " + options_.Host + ":" + std::to_string(options_.Port));
+    }
     bound_ = true;
     return port;
 }
 
 void LeagueSite::Run() {
-    if (bound_)
+    if (bound_) {
         server_->listen_after_bind();
+    }
 }
 
 bool LeagueSite::Running() const {

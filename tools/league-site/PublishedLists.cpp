@@ -31,8 +31,9 @@ std::vector<ActiveMember> PublishedLists::ActiveMembers(std::int64_t exceptId) {
                            "FROM published_lists p JOIN members m ON m.id = p.member_id WHERE m.id <> ? "
                            "ORDER BY p.published DESC, m.name LIMIT ?");
     row.Bind(1, exceptId).Bind(2, std::int64_t{MaxActiveMembers});
-    while (row.Step())
+    while (row.Step()) {
         members.push_back({row.Int(0), row.Text(1), row.Int(2), row.Double(3)});
+    }
     return members;
 }
 
@@ -40,8 +41,9 @@ std::vector<std::int32_t> PublishedLists::ListOf(std::int64_t memberId) {
     std::vector<std::int32_t> codes;
     auto row = db_.Prepare("SELECT code FROM published_tracks WHERE member_id = ? ORDER BY code");
     row.Bind(1, memberId);
-    while (row.Step())
+    while (row.Step()) {
         codes.push_back(static_cast<std::int32_t>(row.Int(0)));
+    }
     return codes;
 }
 
@@ -52,8 +54,9 @@ std::vector<std::int32_t> PublishedLists::CommonTracks(std::int64_t memberId,
     auto row = db_.Prepare("SELECT p.code FROM published_tracks p JOIN tracks t ON t.code = p.code "
                            "WHERE p.member_id = ? AND t.type = ?");
     row.Bind(1, memberId).Bind(2, type);
-    while (row.Step())
+    while (row.Step()) {
         common.insert(static_cast<std::int32_t>(row.Int(0)));
+    }
     for (const std::int64_t other : others) {
         const std::vector<std::int32_t> theirs = ListOf(other);
         std::set<std::int32_t> kept;

@@ -44,15 +44,17 @@ std::int64_t RaceReports::Store(const Member& member, const RaceReportForm& form
         .Bind(12, form.TourCode)
         .Bind(13, form.FT)
         .Bind(14, form.GS);
-    if (form.GameCrc)
+    if (form.GameCrc) {
         insert.Bind(15, *form.GameCrc);
-    else
+    } else {
         insert.BindNull(15);
+    }
     insert.Bind(16, form.SS).Bind(17, form.CT).Bind(18, form.RFS).Bind(19, form.RFC);
-    if (form.OS)
+    if (form.OS) {
         insert.Bind(20, *form.OS);
-    else
+    } else {
         insert.BindNull(20);
+    }
     insert.Bind(21, form.BMCF).Bind(22, form.BMOD).Bind(23, form.Extra).Run();
     const std::int64_t id = db_.LastInsertRowId();
 
@@ -90,9 +92,11 @@ Standing RaceReports::StandingOf(std::int64_t memberId, const ResultGroup& group
     }
     if (found) {
         standing.Rank = 1;
-        for (const double other : others)
-            if (other < standing.Best)
+        for (const double other : others) {
+            if (other < standing.Best) {
                 ++standing.Rank;
+            }
+        }
     }
     return standing;
 }
@@ -110,9 +114,10 @@ std::vector<RecordRow> RaceReports::TrackRecords(std::int32_t trackCode, int rac
         "FROM bests b JOIN members m ON m.id = b.member_id ORDER BY b.online DESC, b.bike, b.best, m.name");
     rows.Bind(1, std::int64_t{trackCode}).Bind(2, std::int64_t{raceType});
     std::vector<RecordRow> records;
-    while (rows.Step())
+    while (rows.Step()) {
         records.push_back({rows.Text(0), static_cast<std::int32_t>(rows.Int(1)),
                            static_cast<int>(rows.Int(2)), rows.Double(3), rows.Double(4)});
+    }
     return records;
 }
 
@@ -125,10 +130,11 @@ std::vector<RecentRace> RaceReports::Recent(int limit, std::optional<std::int64_
                             "WHERE (?1 IS NULL OR r.member_id = ?1) AND (?2 IS NULL OR r.tour_code = ?2) "
                             "ORDER BY r.received DESC, r.id DESC, t.seq LIMIT ?3");
     rows.Bind(1, memberId);
-    if (tourCode)
+    if (tourCode) {
         rows.Bind(2, *tourCode);
-    else
+    } else {
         rows.BindNull(2);
+    }
     rows.Bind(3, std::int64_t{limit});
     std::vector<RecentRace> races;
     while (rows.Step()) {
@@ -138,8 +144,9 @@ std::vector<RecentRace> RaceReports::Recent(int limit, std::optional<std::int64_
         race.Received = rows.Double(2);
         race.TrackType = rows.Text(3);
         race.TrackStem = rows.Text(4);
-        if (!rows.IsNull(5))
+        if (!rows.IsNull(5)) {
             race.TrackCode = static_cast<std::int32_t>(rows.Int(5));
+        }
         race.BikeClass = static_cast<std::int32_t>(rows.Int(6));
         race.Online = static_cast<int>(rows.Int(7));
         race.TourCode = rows.Text(8);

@@ -19,26 +19,31 @@ std::string Menu(const LeagueView& view) {
 }
 
 const LeagueTrack* FindTrack(const LeagueView& view, std::optional<std::int32_t> code) {
-    if (!code)
+    if (!code) {
         return nullptr;
-    for (const auto& track : view.Tracks)
-        if (track.Code == *code)
+    }
+    for (const auto& track : view.Tracks) {
+        if (track.Code == *code) {
             return &track;
+        }
+    }
     return nullptr;
 }
 
 // The track's display name linked to its records, or its file stem when the league does not know it.
 std::string TrackCell(const LeagueView& view, const std::string& type, const std::string& stem,
                       std::optional<std::int32_t> code, int raceType) {
-    if (const LeagueTrack* track = FindTrack(view, code))
+    if (const LeagueTrack* track = FindTrack(view, code)) {
         return Link(TrackRecordsTarget(view.Paths, track->Type, raceType, track->Code), track->Name);
+    }
     return HtmlEscape(stem) + " <span class=\"note\">(" + HtmlEscape(type) + ", not numbered)</span>";
 }
 
 std::string RecentTable(const LeagueView& view, const std::vector<RecentRace>& races,
                         bool showTournament = false) {
-    if (races.empty())
+    if (races.empty()) {
         return "<p class=\"note\">No races yet.</p>";
+    }
     std::string html = "<table><tr><th>When</th><th>Member</th><th>Track</th><th>Race</th><th>Bike</th>"
                        "<th>Mode</th>" +
                        std::string(showTournament ? "<th>Tournament</th>" : "") + "<th>Time</th></tr>\n";
@@ -54,17 +59,19 @@ std::string RecentTable(const LeagueView& view, const std::vector<RecentRace>& r
 }
 
 std::string TrackList(const LeagueView& view) {
-    if (view.Tracks.empty())
+    if (view.Tracks.empty()) {
         return "<p class=\"note\">The league has numbered no tracks yet.</p>";
+    }
     std::string html =
         "<table><tr><th>No.</th><th>Type</th><th>Track</th><th>File</th><th>Records</th></tr>\n";
     for (const LeagueTrack& track : view.Tracks) {
         html += "<tr><td class=\"num\">" + std::to_string(track.Code) + "</td><td>" + HtmlEscape(track.Type) +
                 "</td><td>" + HtmlEscape(track.Name) + "</td><td>" + HtmlEscape(track.File) + ".ENV</td><td>";
-        for (int raceType = 1; raceType <= 3; ++raceType)
+        for (int raceType = 1; raceType <= 3; ++raceType) {
             html += (raceType > 1 ? " &middot; " : "") +
                     Link(TrackRecordsTarget(view.Paths, track.Type, raceType, track.Code),
                          RaceTypeName(raceType));
+        }
         html += "</td></tr>\n";
     }
     return html + "</table>";
@@ -144,13 +151,16 @@ std::string TrackRecordsPage(const LeagueView& view, const LeagueTrack& track, i
     std::string html = "<h1>" + HtmlEscape(track.Name) + " &ndash; " + RaceTypeName(raceType) +
                        " records</h1>" + "<p class=\"note\">Track " + std::to_string(track.Code) + ", " +
                        HtmlEscape(track.Type) + ", file " + HtmlEscape(track.File) + ".ENV. Other records: ";
-    for (int other = 1; other <= 3; ++other)
-        if (other != raceType)
+    for (int other = 1; other <= 3; ++other) {
+        if (other != raceType) {
             html += Link(TrackRecordsTarget(view.Paths, track.Type, other, track.Code), RaceTypeName(other)) +
                     " ";
+        }
+    }
     html += "</p>";
-    if (rows.empty())
+    if (rows.empty()) {
         html += "<p class=\"note\">Nobody has set a time here yet.</p>";
+    }
     std::size_t i = 0;
     while (i < rows.size()) {
         // One table per bike class and mode: the league compares only those with each other.
@@ -162,8 +172,9 @@ std::string TrackRecordsPage(const LeagueView& view, const LeagueTrack& track, i
         for (std::size_t n = 1;
              i < rows.size() && rows[i].BikeClass == first.BikeClass && rows[i].Online == first.Online;
              ++i, ++n) {
-            if (rows[i].Best != previous)
+            if (rows[i].Best != previous) {
                 rank = static_cast<int>(n);
+            }
             previous = rows[i].Best;
             html += "<tr><td class=\"num\">" + std::to_string(rank) + "</td><td>" +
                     HtmlEscape(rows[i].Member) + "</td><td class=\"num\">" + FormatRaceTime(rows[i].Best) +
@@ -200,11 +211,12 @@ std::string RecordPage(const LeagueView& view, const std::string& origin, const 
             std::to_string(form.BikeClass) + " class, " + ModeName(form.Online) + ".";
     if (track) {
         html += " Records: ";
-        for (const PostedTime& posted : times)
+        for (const PostedTime& posted : times) {
             html +=
                 Link(origin + TrackRecordsTarget(view.Paths, track->Type, posted.Time.RaceType, track->Code),
                      RaceTypeName(posted.Time.RaceType)) +
                 " ";
+        }
     }
     html += "</p>";
     return HtmlDocument("Race recorded: " + trackName, html);

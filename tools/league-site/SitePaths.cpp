@@ -7,12 +7,14 @@ namespace zvr {
 
 SiteBase ParseSiteBase(const std::string& address) {
     const std::string scheme = "http://";
-    if (address.compare(0, scheme.size(), scheme) != 0)
+    if (address.compare(0, scheme.size(), scheme) != 0) {
         throw std::invalid_argument("The site's base address must start with http://: " + address);
+    }
     const std::size_t hostStart = scheme.size();
     std::size_t pathStart = address.find('/', hostStart);
-    if (pathStart == std::string::npos)
+    if (pathStart == std::string::npos) {
         pathStart = address.size();
+    }
     const std::string authority = address.substr(hostStart, pathStart - hostStart);
     SiteBase base;
     const std::size_t colon = authority.rfind(':');
@@ -21,14 +23,17 @@ SiteBase ParseSiteBase(const std::string& address) {
         const std::string port = authority.substr(colon + 1);
         const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), base.Port);
         if (port.empty() || error != std::errc() || end != port.data() + port.size() || base.Port < 1 ||
-            base.Port > 65535)
+            base.Port > 65535) {
             throw std::invalid_argument("Not a port in " + address);
+        }
     }
-    if (base.Host.empty())
+    if (base.Host.empty()) {
         throw std::invalid_argument("No host in " + address);
+    }
     base.Path = pathStart < address.size() ? address.substr(pathStart) : "/";
-    if (base.Path.back() != '/')
+    if (base.Path.back() != '/') {
         base.Path += '/';
+    }
     return base;
 }
 

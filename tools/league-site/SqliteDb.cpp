@@ -46,8 +46,9 @@ std::int64_t SqliteDb::LastInsertRowId() const {
 }
 
 SqliteStatement::SqliteStatement(SqliteDb& db, const std::string& sql) : db_(db.Handle()) {
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
         Fail(db_, "Cannot prepare " + sql);
+    }
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
@@ -59,34 +60,39 @@ SqliteStatement::~SqliteStatement() {
 }
 
 SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK)
+    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
         Fail(db_, "Cannot bind");
+    }
     return *this;
 }
 
 SqliteStatement& SqliteStatement::Bind(int index, double value) {
-    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK)
+    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) {
         Fail(db_, "Cannot bind");
+    }
     return *this;
 }
 
 SqliteStatement& SqliteStatement::Bind(int index, const std::string& text) {
     if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+        SQLITE_OK) {
         Fail(db_, "Cannot bind");
+    }
     return *this;
 }
 
 SqliteStatement& SqliteStatement::BindBlob(int index, const std::string& bytes) {
     if (sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+        SQLITE_OK) {
         Fail(db_, "Cannot bind");
+    }
     return *this;
 }
 
 SqliteStatement& SqliteStatement::BindNull(int index) {
-    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK)
+    if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) {
         Fail(db_, "Cannot bind");
+    }
     return *this;
 }
 
@@ -96,10 +102,12 @@ SqliteStatement& SqliteStatement::Bind(int index, const std::optional<std::int64
 
 bool SqliteStatement::Step() {
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
         return true;
-    if (rc == SQLITE_DONE)
+    }
+    if (rc == SQLITE_DONE) {
         return false;
+    }
     Fail(db_, "Statement failed");
 }
 

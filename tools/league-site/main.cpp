@@ -31,15 +31,17 @@ constexpr const char* kUsage =
 int Number(const std::string& text, const char* what) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
         throw std::invalid_argument(std::string("Not a ") + what + ": " + text);
+    }
     return value;
 }
 
 std::string AnsiPassword(const std::string& utf8) {
     const auto ansi = zvr::platform::Utf8ToAnsiExact(utf8);
-    if (!ansi)
+    if (!ansi) {
         throw std::invalid_argument("The password has characters the recorder cannot send");
+    }
     return *ansi;
 }
 
@@ -56,18 +58,19 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
             const bool hasValue = i + 1 < argc;
-            if (arg == "--port" && hasValue)
+            if (arg == "--port" && hasValue) {
                 options.Port = Number(argv[++i], "port");
-            else if (arg == "--host" && hasValue)
+            } else if (arg == "--host" && hasValue) {
                 options.Host = argv[++i];
-            else if (arg == "--db" && hasValue)
+            } else if (arg == "--db" && hasValue) {
                 options.Database = argv[++i];
-            else if (arg == "--no-demo")
+            } else if (arg == "--no-demo") {
                 options.Demo = false;
-            else if (arg.rfind("--", 0) == 0 || (command.empty() && arg.rfind("-", 0) == 0))
+            } else if (arg.rfind("--", 0) == 0 || (command.empty() && arg.rfind("-", 0) == 0)) {
                 throw std::invalid_argument("Unknown option " + arg);
-            else
+            } else {
                 command.push_back(arg);
+            }
         }
 
         if (!command.empty()) {
@@ -81,8 +84,10 @@ int main(int argc, char** argv) {
             if (command[0] == "add-track" && command.size() == 6) {
                 // The recorder asks by the file's stem.
                 std::string file = command[2];
-                if (file.size() > 4 && zvr::platform::UpperCaseAscii(file.substr(file.size() - 4)) == ".ENV")
+                if (file.size() > 4 &&
+                    zvr::platform::UpperCaseAscii(file.substr(file.size() - 4)) == ".ENV") {
                     file.resize(file.size() - 4);
+                }
                 const zvr::LeagueTrack track{Number(command[4], "track number"),
                                              zvr::platform::UpperCaseAscii(command[1]), file,
                                              zvr::platform::UpperCaseAscii(command[3]), command[5]};
@@ -99,8 +104,9 @@ int main(int argc, char** argv) {
         const int port = site.Bind();
         std::cout << "ZVR league site at http://" << options.Host << ":" << port << options.BasePath
                   << " (database " << options.Database.string() << ")" << std::endl;
-        if (const auto& demo = site.DemoMade())
+        if (const auto& demo = site.DemoMade()) {
             std::cout << "Demo member made: " << demo->Name << ", password " << demo->Password << std::endl;
+        }
         site.Run();
         return 0;
     } catch (const std::exception& e) {

@@ -18,16 +18,19 @@ constexpr const char* kTrackTypes[] = {"NATIONAL", "SX", "ENDURO", "TAG", "BAJA"
 
 std::string TrackTypeFolder(const std::string& type) {
     const std::string upper = platform::UpperCaseAscii(type);
-    for (const char* known : kTrackTypes)
-        if (upper == known)
+    for (const char* known : kTrackTypes) {
+        if (upper == known) {
             return upper;
+        }
+    }
     throw std::invalid_argument("Unknown track type " + type +
                                 " (NATIONAL, SX, ENDURO, TAG, BAJA or QUARRIES)");
 }
 
 void CheckTime(float time, const char* what) {
-    if (!std::isfinite(time) || time <= 0)
+    if (!std::isfinite(time) || time <= 0) {
         throw std::invalid_argument(std::string(what) + " must be a positive number of seconds");
+    }
 }
 
 // The installed track's stem as its file spells it.
@@ -36,13 +39,15 @@ std::string InstalledStem(const platform::FileSystem& files, const std::string& 
     std::vector<std::string> installed;
     for (const std::string& name : files.ListFiles(folder + "\\*.ENV")) {
         const std::string stem = name.substr(0, name.size() - 4);
-        if (platform::UpperCaseAscii(stem) == platform::UpperCaseAscii(track))
+        if (platform::UpperCaseAscii(stem) == platform::UpperCaseAscii(track)) {
             return stem;
+        }
         installed.push_back(stem);
     }
     std::string list;
-    for (const auto& stem : installed)
+    for (const auto& stem : installed) {
         list += (list.empty() ? "" : ", ") + stem;
+    }
     throw std::runtime_error("No track " + track + " in " + folder +
                              (list.empty() ? "" : " (installed: " + list + ")"));
 }
@@ -55,8 +60,9 @@ RaceFile WriteTable(const platform::FileSystem& files, const std::string& folder
     std::stable_sort(rows.begin(), rows.end(),
                      [](const HighScoreRow& a, const HighScoreRow& b) { return a.Time < b.Time; });
     file.Row = InsertRaceTime(rows, entry);
-    if (files.FileExists(file.Path))
+    if (files.FileExists(file.Path)) {
         files.SetArchiveOnly(file.Path);
+    }
     files.WriteFileAtomic(file.Path, HighScoreBytes(kind, rows));
     return file;
 }
@@ -80,26 +86,30 @@ std::vector<RaceFile> RecordRace(const std::filesystem::path& prefix, const Race
     const int kind = RecordKindOfLaps(race.Laps);
     CheckTime(race.Time, "The time");
     if (race.BestLap) {
-        if (kind == 1)
+        if (kind == 1) {
             throw std::invalid_argument("A hot lap has no separate best lap");
+        }
         CheckTime(*race.BestLap, "The best lap");
     }
     if (race.Rider.empty() || race.Rider.size() > game_layout::RiderNameSize ||
-        race.Rider.find('\0') != std::string::npos)
+        race.Rider.find('\0') != std::string::npos) {
         throw std::invalid_argument("A rider name has 1 to 16 characters");
+    }
     const std::string type = TrackTypeFolder(race.Type);
 
     const std::string gameDir = platform::Registry(prefix).ReadString(kGameRegistryKey, kGameRegistryValue);
     const platform::FileSystem files{platform::PathMap(prefix)};
-    if (gameDir.empty() || !files.FileExists(gameDir + "\\mcm2.exe"))
+    if (gameDir.empty() || !files.FileExists(gameDir + "\\mcm2.exe")) {
         throw std::runtime_error("No Motocross Madness 2 in the prefix " + prefix.string() +
                                  " (zvr-sample-game installs one)");
+    }
     const std::string folder = gameDir + "\\TERAFORM\\" + type;
     const std::string stem = InstalledStem(files, folder, race.Track);
 
     std::vector<RaceFile> written{WriteTable(files, folder, stem, kind, {race.Rider, race.Time})};
-    if (race.BestLap)
+    if (race.BestLap) {
         written.push_back(WriteTable(files, folder, stem, 1, {race.Rider, *race.BestLap}));
+    }
     return written;
 }
 

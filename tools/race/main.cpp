@@ -21,16 +21,18 @@ constexpr const char* kUsage =
 float ParseSeconds(const std::string& text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    if (error != std::errc() || end != text.data() + text.size()) {
         throw std::invalid_argument("Not a time: " + text);
+    }
     return static_cast<float>(value);
 }
 
 int ParseLaps(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    if (error != std::errc() || end != text.data() + text.size()) {
         throw std::invalid_argument("Not a lap count: " + text);
+    }
     return value;
 }
 
@@ -55,33 +57,41 @@ int main(int argc, char** argv) {
         options[key] = argv[i + 1];
     }
     try {
-        for (const auto& [key, value] : options)
+        for (const auto& [key, value] : options) {
             if (key != "--track" && key != "--type" && key != "--rider" && key != "--time" &&
-                key != "--laps" && key != "--best-lap")
+                key != "--laps" && key != "--best-lap") {
                 throw std::invalid_argument("Unknown option " + key);
-        for (const char* required : {"--track", "--type", "--rider", "--time"})
-            if (!options.count(required))
+            }
+        }
+        for (const char* required : {"--track", "--type", "--rider", "--time"}) {
+            if (!options.count(required)) {
                 throw std::invalid_argument(std::string("Missing ") + required);
+            }
+        }
 
         zvr::RaceOptions race;
         race.Track = options["--track"];
         race.Type = options["--type"];
         const auto rider = zvr::platform::Utf8ToAnsiExact(options["--rider"]);
-        if (!rider)
+        if (!rider) {
             throw std::invalid_argument("The rider name has characters the game cannot store");
+        }
         race.Rider = *rider;
         race.Time = ParseSeconds(options["--time"]);
-        if (options.count("--laps"))
+        if (options.count("--laps")) {
             race.Laps = ParseLaps(options["--laps"]);
-        if (options.count("--best-lap"))
+        }
+        if (options.count("--best-lap")) {
             race.BestLap = ParseSeconds(options["--best-lap"]);
+        }
 
         for (const zvr::RaceFile& file : zvr::RecordRace(argv[1], race)) {
             std::cout << "Wrote " << file.Path << " (" << KindName(file.Kind) << "): ";
-            if (file.Row < 0)
+            if (file.Row < 0) {
                 std::cout << "the time was too slow for the table\n";
-            else
+            } else {
                 std::cout << options["--rider"] << " in row " << file.Row + 1 << " of 10\n";
+            }
         }
         return 0;
     } catch (const std::exception& e) {

@@ -32,8 +32,9 @@ std::string BikeData(std::size_t size, std::uint32_t seed) {
 // The marker may appear only where we put it: the recorder stops at its first occurrence.
 void ClearMarkers(std::string& data) {
     const std::string marker(layout::BikeResEndMarker.begin(), layout::BikeResEndMarker.end());
-    for (std::size_t at = data.find(marker); at != std::string::npos; at = data.find(marker, at))
+    for (std::size_t at = data.find(marker); at != std::string::npos; at = data.find(marker, at)) {
         data[at] = static_cast<char>(~static_cast<unsigned char>(data[at]));
+    }
 }
 
 } // namespace
@@ -48,8 +49,9 @@ void WriteBikeResource(const fs::path& hostPath) {
     fs::create_directories(hostPath.parent_path());
     {
         std::ofstream create(hostPath, std::ios::binary | std::ios::trunc);
-        if (!create)
+        if (!create) {
             throw std::runtime_error("Cannot write " + hostPath.string());
+        }
     }
     fs::resize_file(hostPath, start + range.size());
     std::fstream out(hostPath, std::ios::binary | std::ios::in | std::ios::out);
@@ -57,8 +59,9 @@ void WriteBikeResource(const fs::path& hostPath) {
     out << "MCM2RES";
     out.seekp(static_cast<std::streamoff>(start));
     out.write(range.data(), static_cast<std::streamsize>(range.size()));
-    if (!out.flush())
+    if (!out.flush()) {
         throw std::runtime_error("Cannot write " + hostPath.string());
+    }
 }
 
 } // namespace zvr

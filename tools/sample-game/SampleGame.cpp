@@ -19,8 +19,9 @@ void WriteHostFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush())
+    if (!out.flush()) {
         throw std::runtime_error("Cannot write " + path.string());
+    }
 }
 
 // The game's executable is only checked for and checksummed, never run: an "MZ" stub with fixed contents.
@@ -39,8 +40,9 @@ std::string GameExecutable() {
 void EnsureDriveC(const fs::path& prefix) {
     fs::create_directories(prefix / "dosdevices");
     const fs::path link = prefix / "dosdevices" / "c:";
-    if (fs::is_symlink(link) || fs::exists(link))
+    if (fs::is_symlink(link) || fs::exists(link)) {
         return;
+    }
     fs::create_directories(prefix / "drive_c");
     fs::create_directory_symlink("../drive_c", link);
 }
@@ -58,14 +60,18 @@ SampleGame WriteSampleGame(const fs::path& prefix) {
     };
 
     WriteHostFile(host("mcm2.exe"), GameExecutable());
-    for (const SampleProfile& profile : {SpeedyProfile(), RookieProfile()})
+    for (const SampleProfile& profile : {SpeedyProfile(), RookieProfile()}) {
         WriteHostFile(host("UI\\PROFILE\\" + profile.Name + "\\" + profile.Name + ".prf"),
                       ProfileBytes(profile));
-    for (const char* type : {"NATIONAL", "SX", "ENDURO", "TAG", "BAJA", "QUARRIES"})
+    }
+    for (const char* type : {"NATIONAL", "SX", "ENDURO", "TAG", "BAJA", "QUARRIES"}) {
         fs::create_directories(host(std::string("TERAFORM\\") + type));
-    for (const SampleTrack& track : SampleTracks())
-        if (track.Installed)
+    }
+    for (const SampleTrack& track : SampleTracks()) {
+        if (track.Installed) {
             WriteHostFile(host("TERAFORM\\" + track.Type + "\\" + track.FileName), SampleTrackBytes(track));
+        }
+    }
     WriteBikeResource(host("RES\\BIKE.RES"));
     return game;
 }

@@ -15,14 +15,16 @@ constexpr std::size_t kProfileSize = 5'120;
 
 void PutInt32(std::string& bytes, std::size_t offset, std::int32_t value) {
     const auto u = static_cast<std::uint32_t>(value);
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i) {
         bytes.at(offset + i) = static_cast<char>(static_cast<std::uint8_t>(u >> (8 * i)));
+    }
 }
 
 // A text field: the text, NUL-filled to the field's end (a text that fills the field has no NUL).
 void PutText(std::string& bytes, std::size_t offset, std::size_t fieldSize, const std::string& text) {
-    if (text.size() > fieldSize)
+    if (text.size() > fieldSize) {
         throw std::invalid_argument("Profile text longer than its field: " + text);
+    }
     bytes.replace(offset, text.size(), text);
 }
 
@@ -33,23 +35,29 @@ std::string ProfileBytes(const SampleProfile& profile) {
     // The game's own leading bytes are not read by the recorder; ours name the profile.
     PutText(bytes, 0, 32, "MCM2PRF");
     PutText(bytes, 32, 32, profile.Name);
-    for (std::size_t slot = 0; slot < profile.TypeTexts.size(); ++slot)
+    for (std::size_t slot = 0; slot < profile.TypeTexts.size(); ++slot) {
         PutText(bytes, layout::TypeTextOffset + layout::TypeTextSize * slot, layout::TypeTextSize,
                 profile.TypeTexts[slot]);
-    for (std::size_t i = 0; i < profile.SetupSelectors.size(); ++i)
+    }
+    for (std::size_t i = 0; i < profile.SetupSelectors.size(); ++i) {
         PutInt32(bytes, layout::SetupSelectorOffset + 4 * i, profile.SetupSelectors[i]);
-    for (std::size_t i = 0; i < profile.CtValues.size(); ++i)
+    }
+    for (std::size_t i = 0; i < profile.CtValues.size(); ++i) {
         PutInt32(bytes, layout::CtOffset + 4 * i, profile.CtValues[i]);
+    }
     PutInt32(bytes, layout::BikeClassSingleOffset, profile.BikeClassSingle);
-    for (std::size_t i = 0; i < profile.SsValues.size(); ++i)
+    for (std::size_t i = 0; i < profile.SsValues.size(); ++i) {
         PutInt32(bytes, layout::SsOffset + 4 * i, std::bit_cast<std::int32_t>(profile.SsValues[i]));
+    }
     PutInt32(bytes, layout::BikeClassMultiOffset, profile.BikeClassMulti);
     PutText(bytes, layout::BmcfSingleOffset, layout::BmcfSize, profile.BmcfSingle);
     PutText(bytes, layout::BmcfMultiOffset, layout::BmcfSize, profile.BmcfMulti);
-    for (std::size_t i = 0; i < profile.ValueSets.size(); ++i)
-        for (std::size_t v = 0; v < profile.ValueSets[i].size(); ++v)
+    for (std::size_t i = 0; i < profile.ValueSets.size(); ++i) {
+        for (std::size_t v = 0; v < profile.ValueSets[i].size(); ++v) {
             PutInt32(bytes, layout::ValueSetBlockOffset + layout::ValueSetBlockSize * i + 4 * v,
                      profile.ValueSets[i][v]);
+        }
+    }
     return bytes;
 }
 
@@ -58,9 +66,11 @@ namespace {
 // Setup values that tell their place: class index, set and position.
 std::array<std::array<std::int32_t, 33>, 5> NumberedValueSets(std::int32_t base) {
     std::array<std::array<std::int32_t, 33>, 5> sets{};
-    for (std::size_t i = 0; i < sets.size(); ++i)
-        for (std::size_t v = 0; v < 33; ++v)
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        for (std::size_t v = 0; v < 33; ++v) {
             sets[i][v] = base + static_cast<std::int32_t>(100 * i + 20 * (v / 11) + v % 11);
+        }
+    }
     return sets;
 }
 

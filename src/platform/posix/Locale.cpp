@@ -266,7 +266,6 @@ std::string PictureFor(char conversion, bool unpadded, std::string_view ampmForm
 
 } // namespace
 
-
 LocaleInfo LocaleInfo::User() {
     LocaleInfo info;
     const HostLocale numeric(LC_NUMERIC_MASK, "LC_NUMERIC");

@@ -143,8 +143,8 @@ bool HostShell::Open(const std::string& address) {
 }
 
 bool HostShell::OpenAppWindow(const std::string& address, int width, int height) {
-    for (const char* name : {"microsoft-edge", "microsoft-edge-stable", "google-chrome", "google-chrome-stable",
-                             "chromium", "chromium-browser"}) {
+    for (const char* name : {"microsoft-edge", "microsoft-edge-stable", "google-chrome",
+                             "google-chrome-stable", "chromium", "chromium-browser"}) {
         const std::string browser = FindProgram(name);
         if (!browser.empty()) {
             return SpawnDetached({browser, "--app=" + AnsiToUtf8(address),

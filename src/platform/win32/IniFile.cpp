@@ -71,8 +71,8 @@ bool IniFile::WritePrivateProfileString(const std::string& section, const std::s
     const std::wstring widePath = FullPath(fileName_);
     const std::string path = win32::ProgramText(widePath).value_or(fileName_);
     const std::string folder = FolderOf(path);
-    if (files_.FileExists(path) ? files_.IsReadOnly(path) : (!files_.DirectoryExists(folder) ||
-                                                              files_.IsReadOnly(folder))) {
+    if (files_.FileExists(path) ? files_.IsReadOnly(path)
+                                : (!files_.DirectoryExists(folder) || files_.IsReadOnly(folder))) {
         return false;
     }
     std::string text = value;

@@ -17,8 +17,8 @@ bool WriteInstanceAddress(const fs::path& lockFile, const std::string& address) 
     // A fresh file each time: whatever stood there (a link, a folder's junction) is not written through.
     const fs::path temporary = file.native() + L".new";
     DeleteFileW(temporary.c_str());
-    HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }

@@ -40,8 +40,8 @@ LogOnStart::LogOnStart(fs::path program, std::string name, fs::path autostartFol
 
 bool LogOnStart::Enabled() const {
     RunKey key(KEY_QUERY_VALUE);
-    return key.Get() != nullptr && RegQueryValueExW(key.Get(), win32::WideFromUtf8(name_).c_str(), nullptr, nullptr, nullptr,
-                                                    nullptr) == ERROR_SUCCESS;
+    return key.Get() != nullptr && RegQueryValueExW(key.Get(), win32::WideFromUtf8(name_).c_str(), nullptr,
+                                                    nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 std::string LogOnStart::Command() const {

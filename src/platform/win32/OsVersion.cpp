@@ -11,8 +11,8 @@ std::optional<OsVersionInfo> GetOsVersion() {
     if (ntdll == nullptr) {
         return std::nullopt;
     }
-    auto call = reinterpret_cast<RtlGetVersionCall>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+    auto call =
+        reinterpret_cast<RtlGetVersionCall>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
     if (call == nullptr || call(&version) != 0) {

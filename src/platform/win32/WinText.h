@@ -1,7 +1,9 @@
 #pragma once
 
 // Helpers shared by the Win32 implementation only; nothing outside platform/win32 includes this.
+// winsock2.h before windows.h, or windows.h brings the old winsock.h.
 #include <winsock2.h>
+
 #include <windows.h>
 
 // windows.h turns these into macros for its ANSI and wide variants; here they are our own methods.

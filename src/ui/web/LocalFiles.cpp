@@ -15,8 +15,9 @@ namespace {
 
 bool Inside(const fs::path& root, const fs::path& candidate) {
     auto [rootEnd, candidateAt] = std::mismatch(root.begin(), root.end(), candidate.begin(), candidate.end());
-    if (rootEnd == root.end())
+    if (rootEnd == root.end()) {
         return true;
+    }
     // A root written with a trailing separator ends in an empty element.
     return std::next(rootEnd) == root.end() && rootEnd->empty();
 }
@@ -24,19 +25,23 @@ bool Inside(const fs::path& root, const fs::path& candidate) {
 // The request must name a relative path of plain components. Checked on the
 // text before any file-system call so that nothing outside is even probed.
 bool PlainRelative(std::string_view relative) {
-    if (relative.empty() || relative.front() == '/')
+    if (relative.empty() || relative.front() == '/') {
         return false;
+    }
     if (relative.find('\0') != std::string_view::npos || relative.find('\\') != std::string_view::npos ||
-        relative.find(':') != std::string_view::npos)
+        relative.find(':') != std::string_view::npos) {
         return false;
+    }
     std::size_t start = 0;
     while (start <= relative.size()) {
         std::size_t end = relative.find('/', start);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             end = relative.size();
+        }
         std::string_view part = relative.substr(start, end - start);
-        if (part == "..")
+        if (part == "..") {
             return false;
+        }
         start = end + 1;
     }
     return true;
@@ -54,29 +59,36 @@ LocalFiles::LocalFiles(fs::path root, std::vector<std::string> privateNames)
     : privateNames_(std::move(privateNames)) {
     std::error_code error;
     root_ = fs::weakly_canonical(fs::absolute(root, error), error);
-    if (error)
+    if (error) {
         root_ = root.lexically_normal();
+    }
 }
 
 LocalFiles::Lookup LocalFiles::Resolve(std::string_view urlPath) const {
-    if (urlPath.empty() || urlPath.front() != '/')
+    if (urlPath.empty() || urlPath.front() != '/') {
         return {403, {}};
+    }
     std::string_view relative = urlPath.substr(1);
-    if (relative.empty())
+    if (relative.empty()) {
         return {404, {}};
-    if (!PlainRelative(relative))
+    }
+    if (!PlainRelative(relative)) {
         return {403, {}};
+    }
 
     std::error_code error;
     // The request names the file in UTF-8, which on Windows a path made of narrow text would not read.
     fs::path candidate =
         fs::weakly_canonical(root_ / platform::HostPathFromUtf8(std::string(relative)), error);
-    if (error)
+    if (error) {
         return {404, {}};
-    if (!Inside(root_, candidate) || IsPrivate(candidate))
+    }
+    if (!Inside(root_, candidate) || IsPrivate(candidate)) {
         return {403, {}};
-    if (!fs::is_regular_file(candidate, error))
+    }
+    if (!fs::is_regular_file(candidate, error)) {
         return {404, {}};
+    }
     return {200, candidate};
 }
 

@@ -3,9 +3,11 @@
 namespace zvr {
 
 const PageAsset* FindPageAsset(std::string_view name) {
-    for (const PageAsset& asset : PageAssets())
-        if (asset.name == name)
+    for (const PageAsset& asset : PageAssets()) {
+        if (asset.name == name) {
             return &asset;
+        }
+    }
     return nullptr;
 }
 

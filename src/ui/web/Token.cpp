@@ -22,11 +22,13 @@ std::string MakeToken() {
 }
 
 bool TokenMatches(std::string_view expected, std::string_view given) {
-    if (expected.empty() || expected.size() != given.size())
+    if (expected.empty() || expected.size() != given.size()) {
         return false;
+    }
     unsigned char difference = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i)
+    for (std::size_t i = 0; i < expected.size(); ++i) {
         difference |= static_cast<unsigned char>(expected[i] ^ given[i]);
+    }
     return difference == 0;
 }
 

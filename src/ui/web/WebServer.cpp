@@ -62,8 +62,10 @@ bool SameText(std::string_view a, std::string_view b) {
 bool HostAllowed(const httplib::Request& request, int port) {
     const std::string host = request.get_header_value("Host");
     const std::string suffix = ":" + std::to_string(port);
-    if (host.size() <= suffix.size() || host.compare(host.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (host.size() <= suffix.size() ||
+        host.compare(host.size() - suffix.size(), suffix.size(), suffix) != 0) {
         return false;
+    }
     std::string_view name(host.data(), host.size() - suffix.size());
     return name == kHost || SameText(name, "localhost");
 }
@@ -119,8 +121,9 @@ struct WebServer::Impl {
 };
 
 bool WebServer::Impl::TokenGiven(const httplib::Request& request) const {
-    if (request.has_header("X-Zvr-Token"))
+    if (request.has_header("X-Zvr-Token")) {
         return TokenMatches(token, request.get_header_value("X-Zvr-Token"));
+    }
     return TokenMatches(token, request.get_param_value("token"));
 }
 
@@ -171,8 +174,9 @@ void WebServer::Impl::SetUpApi() {
     api.Get(R"(/([A-Za-z0-9_.-]*))", [](const httplib::Request& request, httplib::Response& response) {
         std::string name = request.matches[1];
         const PageAsset* asset = FindPageAsset(name.empty() ? "index.html" : name);
-        if (asset == nullptr)
+        if (asset == nullptr) {
             return Refuse(response, 404, "Not found");
+        }
         response.set_content(std::string(asset->body), std::string(asset->contentType).c_str());
     });
     api.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
@@ -193,12 +197,14 @@ void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Respo
     struct Presence {
         Desktop* desktop;
         explicit Presence(Desktop* d) : desktop(d) {
-            if (desktop != nullptr)
+            if (desktop != nullptr) {
                 desktop->PageWaitBegins();
+            }
         }
         ~Presence() {
-            if (desktop != nullptr)
+            if (desktop != nullptr) {
                 desktop->PageWaitEnds();
+            }
         }
         Presence(const Presence&) = delete;
         Presence& operator=(const Presence&) = delete;
@@ -212,8 +218,9 @@ void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Respo
             deadline - std::chrono::steady_clock::now());
         const auto slice = std::clamp(left, std::chrono::milliseconds(0), kPollSlice);
         state = delta ? window.changes(after, slice) : window.state(after, slice);
-        if (state.version > after || left <= kPollSlice || stopping)
+        if (state.version > after || left <= kPollSlice || stopping) {
             break;
+        }
     }
     // Moved, not copied: with a long list the whole state runs to megabytes.
     response.body = std::move(state.json);
@@ -232,8 +239,9 @@ struct PendingEvent {
 
     void Answer(nlohmann::json value) {
         std::lock_guard lock(mutex);
-        if (answered)
+        if (answered) {
             return;
+        }
         answer = std::move(value);
         answered = true;
         changed.notify_all();
@@ -253,8 +261,9 @@ void WebServer::Impl::ServeEvent(const httplib::Request& request, httplib::Respo
     loop.Post([apply = window.apply, event = std::move(event), pending] {
         {
             std::lock_guard lock(pending->mutex);
-            if (pending->cancelled)
+            if (pending->cancelled) {
                 return;
+            }
             pending->taken = true;
             pending->changed.notify_all();
         }
@@ -328,20 +337,23 @@ void WebServer::Impl::SetUpFiles() {
 
 void WebServer::Impl::ServeFile(const httplib::Request& request, httplib::Response& response) {
     static constexpr std::string_view kPrefix = "/local/";
-    if (request.path.rfind(kPrefix, 0) != 0)
+    if (request.path.rfind(kPrefix, 0) != 0) {
         return Refuse(response, 404, "Not found");
+    }
     // Refused and missing look the same from outside: nothing tells a
     // prober what exists beyond the folder.
     LocalFiles::Lookup found = files.Resolve(std::string_view(request.path).substr(kPrefix.size() - 1));
     const std::string type = LocalFiles::ContentType(found.file);
     // Only what a browser shows is served; settings, logs and databases that
     // live in the same folder are not.
-    if (found.status != 200 || type == "application/octet-stream")
+    if (found.status != 200 || type == "application/octet-stream") {
         return Refuse(response, 404, "Not found");
+    }
     bool ok = false;
     std::string body = ReadWhole(found.file, ok);
-    if (!ok)
+    if (!ok) {
         return Refuse(response, 404, "Not found");
+    }
     response.set_content(std::move(body), type.c_str());
 }
 
@@ -373,8 +385,9 @@ WebServer::~WebServer() {
 
 void WebServer::Start() {
     Impl& s = *impl_;
-    if (s.started || s.stopping)
+    if (s.started || s.stopping) {
         throw std::logic_error("The window server starts once");
+    }
     auto bind = [](ListeningServer& server, unsigned short wanted) {
         // The library's default (SO_REUSEPORT) would let another process listen on our port beside us.
         server.set_socket_options([](auto sock) { platform::UseExclusiveReusableAddress(sock); });
@@ -385,8 +398,9 @@ void WebServer::Start() {
         server.set_tcp_nodelay(true);
         int bound =
             wanted == 0 ? server.bind_to_any_port(kHost) : (server.bind_to_port(kHost, wanted) ? wanted : -1);
-        if (bound <= 0)
+        if (bound <= 0) {
             throw std::runtime_error("Cannot listen on " + std::string(kHost) + ":" + std::to_string(wanted));
+        }
         platform::LengthenListenQueue(server.ListenSocket());
         return bound;
     };
@@ -415,8 +429,9 @@ void WebServer::Start() {
 
 void WebServer::Stop() {
     Impl& s = *impl_;
-    if (!s.started || s.stopping.exchange(true))
+    if (!s.started || s.stopping.exchange(true)) {
         return;
+    }
     s.apiLoop->Stop();
     s.fileLoop->Stop();
 }

@@ -45,7 +45,8 @@ class ScopedEnv {
 TEST(DataFolder, OwnFolderKeepsTheFilesBesideTheProgram) {
     TempDir home;
     ScopedEnv data("XDG_DATA_HOME", (home.Path() / "data").string());
-    for (const fs::path& folder : {home.Path() / "zvr", fs::path("/opt/zvrmcm2r"), fs::path("/usrlocal/bin")}) {
+    for (const fs::path& folder :
+         {home.Path() / "zvr", fs::path("/opt/zvrmcm2r"), fs::path("/usrlocal/bin")}) {
         EXPECT_EQ(ProgramDataFolder(folder), folder);
     }
     EXPECT_FALSE(fs::exists(home.Path() / "data"));

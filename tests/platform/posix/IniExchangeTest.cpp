@@ -2,9 +2,9 @@
 // command, which hands the file over in $ZVR_INI_EXCHANGE): the Linux build reads every value back byte
 // for byte, and the settings it writes itself read back the same. (The files need not be equal: Wine's
 // private-profile writer leaves out the blank line our writer puts before a new section.)
+#include "platform/IniExchange.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
-#include "platform/IniExchange.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ TEST(IniExchange, LinuxReadsTheFileTheWindowsBuildWrote) {
     const platform::IniFile fromWindows(files, exchange);
     ASSERT_TRUE(files.FileExists(exchange));
     for (const test::IniEntry& entry : test::ExchangeSettings()) {
-        EXPECT_EQ(fromWindows.GetPrivateProfileString(entry.Section, entry.Key, "-"), entry.Value) << entry.Key;
+        EXPECT_EQ(fromWindows.GetPrivateProfileString(entry.Section, entry.Key, "-"), entry.Value)
+            << entry.Key;
     }
 
     test::TempDir folder;
@@ -33,5 +34,6 @@ TEST(IniExchange, LinuxReadsTheFileTheWindowsBuildWrote) {
                   fromWindows.GetPrivateProfileString(entry.Section, entry.Key, "-"))
             << entry.Key;
     }
-    EXPECT_EQ(fromLinux.GetPrivateProfileSectionKeys("OPTIONS"), fromWindows.GetPrivateProfileSectionKeys("OPTIONS"));
+    EXPECT_EQ(fromLinux.GetPrivateProfileSectionKeys("OPTIONS"),
+              fromWindows.GetPrivateProfileSectionKeys("OPTIONS"));
 }

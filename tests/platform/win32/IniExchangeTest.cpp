@@ -1,9 +1,9 @@
 // The settings file as the Windows build writes it, through the system's private-profile functions; the
 // Linux build reads the same file back (posix/IniExchangeTest.cpp).
+#include "platform/IniExchange.h"
 #include "platform/Charset.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
-#include "platform/IniExchange.h"
 
 #include <gtest/gtest.h>
 

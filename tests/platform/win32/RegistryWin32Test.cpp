@@ -26,7 +26,9 @@ class RegistryView : public ::testing::Test {
         Reg("delete \"HKLM\\" + key + "\" /f /reg:64");
     }
 
-    static int Reg(const std::string& arguments) { return std::system(("reg " + arguments + " >NUL 2>&1").c_str()); }
+    static int Reg(const std::string& arguments) {
+        return std::system(("reg " + arguments + " >NUL 2>&1").c_str());
+    }
 
     std::string key;
 };
@@ -34,7 +36,8 @@ class RegistryView : public ::testing::Test {
 } // namespace
 
 TEST_F(RegistryView, KeyWrittenIntoThe32BitViewIsFoundThroughIt) {
-    ASSERT_EQ(Reg("add \"HKLM\\" + key + "\" /v HardDriveRootPath /t REG_SZ /d \"C:\\Games\\MCM2\" /f /reg:32"), 0);
+    ASSERT_EQ(
+        Reg("add \"HKLM\\" + key + "\" /v HardDriveRootPath /t REG_SZ /d \"C:\\Games\\MCM2\" /f /reg:32"), 0);
 
     EXPECT_EQ(Registry({}).ReadString(key, "HardDriveRootPath"), "C:\\Games\\MCM2");
     EXPECT_EQ(Registry({}).ReadString(key, "hardDRIVErootpath"), "C:\\Games\\MCM2");

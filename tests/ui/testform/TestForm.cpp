@@ -96,8 +96,9 @@ TfrmTest::TfrmTest(Desktop& desktop, const std::string& folder) : TForm(desktop,
     auto* cbChoice = Add<TComboBox>("cbChoice", this);
     cbChoice->SetBounds(8, 140, 150, 21);
     cbChoice->Font.Color = clMaroon;
-    for (const char* item : {"Alpha", "Beta", "Gamma"})
+    for (const char* item : {"Alpha", "Beta", "Gamma"}) {
         cbChoice->Items.Add(item);
+    }
     cbChoice->OnChange = [this, cbChoice](TObject*) { Report("picked " + cbChoice->Text()); };
 
     auto* edCount = Add<TEdit>("edCount", this);
@@ -118,13 +119,16 @@ TfrmTest::TfrmTest(Desktop& desktop, const std::string& folder) : TForm(desktop,
     auto* clbMembers = Add<TCheckListBox>("clbMembers", this);
     clbMembers->SetBounds(216, 196, 120, 60);
     clbMembers->Font.Color = clWindowText;
-    for (const char* name : {"Bob", "alice", "Carol"})
+    for (const char* name : {"Bob", "alice", "Carol"}) {
         clbMembers->Items.Add(name);
+    }
     clbMembers->OnClickCheck = [this, clbMembers](TObject*) {
         std::string ticked;
-        for (int i = 0; i < clbMembers->Items.Count(); ++i)
-            if (clbMembers->Checked(i))
+        for (int i = 0; i < clbMembers->Items.Count(); ++i) {
+            if (clbMembers->Checked(i)) {
                 ticked += (ticked.empty() ? "" : ",") + clbMembers->Items[i];
+            }
+        }
         Report("ticked " + ticked);
     };
 
@@ -153,16 +157,19 @@ void TfrmTest::BuildList() {
     lbItems->ItemHeight = 14;
     lbItems->SetMultiSelect(true);
     lbItems->Font.Color = clWindowText;
-    for (int i = 1; i <= 8; ++i)
+    for (int i = 1; i <= 8; ++i) {
         lbItems->Items.Add("Track " + std::to_string(i));
+    }
     lbItems->OnDrawItem = [this](TControl*, int index, TRect rect, TOwnerDrawState state) {
         ListDrawItem(index, rect, state);
     };
     lbItems->OnClick = [this](TObject*) {
         std::string chosen;
-        for (int i = 0; i < lbItems->Items.Count(); ++i)
-            if (lbItems->Selected(i))
+        for (int i = 0; i < lbItems->Items.Count(); ++i) {
+            if (lbItems->Selected(i)) {
                 chosen += (chosen.empty() ? "" : ",") + std::to_string(i);
+            }
+        }
         Report("selected " + chosen);
     };
     lbItems->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
@@ -197,17 +204,20 @@ void TfrmTest::ListMouseDown(TMouseButton button, TShiftState shift, int x, int 
     const char* names[] = {"left", "right", "middle"};
     lblMouse->Caption = std::string(names[button]) + " shift=" + ((shift & ssShift) ? "1" : "0") +
                         " ctrl=" + ((shift & ssCtrl) ? "1" : "0") + " at " + Point(x, y);
-    if (button != mbRight)
+    if (button != mbRight) {
         return;
+    }
     const int under = lbItems->ItemAtPos({x, y}, true);
     if (!(shift & (ssShift | ssCtrl))) {
         lbItems->ClearSelection();
-        if (under >= 0)
+        if (under >= 0) {
             lbItems->SetSelected(under, true);
+        }
     }
     const int count = lbItems->SelCount();
-    if (count == 0)
+    if (count == 0) {
         return;
+    }
     pumTest->Items.Clear();
     TMenuItem* online = pumTest->Items.Add("Online Records");
     for (const char* kind : {"Hot Lap Records", "5 Lap Records", "10 Lap Records"}) {

@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, RequestStop);
     std::signal(SIGINT, RequestStop);
     loop.StartTimer(100, [&loop] {
-        if (stopRequested)
+        if (stopRequested) {
             loop.Quit();
+        }
     });
     loop.Run();
     server.Stop();
