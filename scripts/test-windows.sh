@@ -76,8 +76,15 @@ fi
 
 # Windows without a display cannot make windows: the tests of the tray icon and of the end of the session
 # (which skip above) run again on a virtual X display.
+# A Wine session started without a display (the runs above) keeps its desktop without one for as long as its
+# server lives: the runs on a display start a session of their own.
+end_wine_session() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+}
 if command -v xvfb-run >/dev/null 2>&1; then
     echo "== Tests that need windows, under Xvfb"
+    end_wine_session
     (cd build-win64/tests && xvfb-run -a wine ./test_platform.exe --gtest_brief=1 \
         --gtest_filter='TrayIcon.*:SessionEndWatch.*') >"$wine_home/windowing.log" 2>&1 || {
         failed=$((failed + 1))
@@ -96,6 +103,7 @@ fi
 # program did: the test's own summary and the picture say how it went.
 if command -v xvfb-run >/dev/null 2>&1 && command -v convert >/dev/null 2>&1; then
     echo "== The tray icon's menu on a Wine virtual desktop"
+    end_wine_session
     mkdir -p e2e/artifacts
     rm -f e2e/artifacts/tray-menu-wine.png
     (cd build-win64/tests && ZVR_TRAY_MENU_PICTURE="$wine_home/tray-menu.bmp" \
