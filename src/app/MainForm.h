@@ -10,15 +10,11 @@
 #include "net/SockClient.h"
 #include "platform/FileSystem.h"
 #include "platform/Locale.h"
-#include "recorder/HighScoreFiles.h"
-#include "recorder/ProfileData.h"
 #include "recorder/RaceReport.h"
 #include "recorder/Recorder.h"
 #include "records/RecordHistory.h"
 #include "tracks/TrackManager.h"
 #include "tracks/TrackObj.h"
-#include "tracks/TrackPlaces.h"
-#include "tracks/TrackRec.h"
 #include "ui/BusyScope.h"
 #include "ui/Button.h"
 #include "ui/Chart.h"
@@ -178,6 +174,8 @@ class TfrmMain : public TForm {
     void t1Click(TObject* Sender);
     void u1Click(TObject* Sender);
     void btnUUStuffClick(TObject* Sender);
+    // The toolbar, and with Panel::Tracks the Tracks panel's controls too.
+    void SetControlsEnabled(Panel panel, bool enabled);
 
     // --- Settings ------------------------------------------------------------------------------------
     std::string SettingsFile() const;
@@ -199,8 +197,6 @@ class TfrmMain : public TForm {
 
     // --- Errors --------------------------------------------------------------------------------------
     void AppException(TObject* Sender, std::exception_ptr failure);
-    // The toolbar, and with Panel::Tracks the Tracks panel's controls too.
-    void SetControlsEnabled(Panel panel, bool enabled);
 
     // --- Subsystems (made in this order by the constructor, before the controls they read exist) -----
     std::unique_ptr<THttpClient> HttpMain; // every site request goes through it
@@ -232,23 +228,16 @@ class TfrmMain : public TForm {
     void btnStopRecClick(TObject* Sender);
     void tmRecorderTimer(TObject* Sender);
     bool CheckRecordSettings();
-    void StartRecording();
-    void StopRecording();
     void SetRecordingControls(bool recording);
-    THighScoreFiles& HighScores();
-    TProfileData ProfileReaders();
     // The control a failed start check sends the user to.
     TControl* ActiveControl = nullptr;
-
-    // --- Online-mode detection -----------------------------------------------------------------------
+    // Online-mode detection: the game's multi-player ports looked at every interval.
     void tmOnlineTimer(TObject* Sender);
 
     // --- Record history (RecordHistory) --------------------------------------------------------------
     void LoadRecordPages();
     std::string RecordPagePath() const;
     bool WriteRecordPage(const std::string& path, const std::string& text);
-    void ArchiveRecordPage();
-    void ShowRecordPage();
     void btnReloadClick(TObject* Sender);
     void btnRecNewestClick(TObject* Sender);
     void btnRecPrevClick(TObject* Sender);
@@ -266,13 +255,6 @@ class TfrmMain : public TForm {
     void lbTrackListMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void Button4Click(TObject* Sender);
     void Button3Click(TObject* Sender);
-    // The type folder of cbTMType; without a type "Must select nationals or supercross first" and false.
-    bool GetTrackTypeFolder(std::string& name);
-    TTrackPlaces TrackPlaces(const std::string& typeFolder) const;
-    void RebuildTrackList(bool askSite);
-    bool GetTrackInfo(const std::string& trackFile, std::uint32_t crc, std::int32_t& code, char (&name)[101]);
-    bool UpdateTrackRecord(const TTrackRec& rec);
-    bool RemoveTrackRecord(const TTrackRec& rec);
     void OpenOnlineRecords(int raceType);
     void MoveTracks();
     void DeleteTracks();

@@ -49,12 +49,6 @@ std::string TfrmMain::RecordPagePath() const {
 bool TfrmMain::WriteRecordPage(const std::string& path, const std::string& text) {
     return RecordHistory.WritePage(path, text);
 }
-void TfrmMain::ArchiveRecordPage() {
-    RecordHistory.ArchivePage();
-}
-void TfrmMain::ShowRecordPage() {
-    RecordHistory.ShowPage();
-}
 void TfrmMain::btnReloadClick(TObject*) {
     RecordHistory.Load();
 }

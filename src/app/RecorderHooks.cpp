@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "recorder/OnlineMode.h"
 #include "ui/Desktop.h"
 
 // The form's recorder and the window parts it uses.
@@ -100,18 +101,6 @@ void TfrmMain::tmRecorderTimer(TObject*) {
 bool TfrmMain::CheckRecordSettings() {
     return Recorder.CheckSettings();
 }
-void TfrmMain::StartRecording() {
-    Recorder.Start();
-}
-void TfrmMain::StopRecording() {
-    Recorder.Stop();
-}
-THighScoreFiles& TfrmMain::HighScores() {
-    return Recorder.HighScores();
-}
-TProfileData TfrmMain::ProfileReaders() {
-    return Recorder.ProfileReaders();
-}
 
 void TfrmMain::SetRecordingControls(bool recording) {
     for (TControl* setup : std::initializer_list<TControl*>{rbMemRace, rbTourRace, edMemPass, edTourCode,
@@ -119,6 +108,18 @@ void TfrmMain::SetRecordingControls(bool recording) {
         setup->Enabled = !recording;
     }
     btnStopRec->Enabled = recording;
+}
+
+// Re-decided at every tick with no memory: a game connection seen once switches the mode for one interval.
+void TfrmMain::tmOnlineTimer(TObject*) {
+    OnlineMode = IsMultiplayerActive();
+    if (OnlineMode) {
+        lblOnlineStatus->Caption = "MULTI-PLAYER MODE";
+        lblOnlineStatus->Font.Color = clGreen;
+    } else {
+        lblOnlineStatus->Caption = "OFFLINE MODE";
+        lblOnlineStatus->Font.Color = clRed;
+    }
 }
 
 } // namespace zvr

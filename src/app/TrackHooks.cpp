@@ -65,25 +65,6 @@ void TfrmMain::Button4Click(TObject*) {
 void TfrmMain::Button3Click(TObject*) {
     Tracks.FindCommonTracks();
 }
-bool TfrmMain::GetTrackTypeFolder(std::string& name) {
-    return Tracks.TypeFolder(name);
-}
-TTrackPlaces TfrmMain::TrackPlaces(const std::string& typeFolder) const {
-    return Tracks.Places(typeFolder);
-}
-void TfrmMain::RebuildTrackList(bool askSite) {
-    Tracks.Rebuild(askSite);
-}
-bool TfrmMain::GetTrackInfo(const std::string& trackFile, std::uint32_t crc, std::int32_t& code,
-                            char (&name)[101]) {
-    return Tracks.GetTrackInfo(trackFile, crc, code, name);
-}
-bool TfrmMain::UpdateTrackRecord(const TTrackRec& rec) {
-    return Tracks.UpdateTrackRecord(rec);
-}
-bool TfrmMain::RemoveTrackRecord(const TTrackRec& rec) {
-    return Tracks.RemoveTrackRecord(rec);
-}
 void TfrmMain::OpenOnlineRecords(int raceType) {
     Tracks.OpenOnlineRecords(raceType);
 }
