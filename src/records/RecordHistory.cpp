@@ -147,6 +147,11 @@ bool TRecordHistory::WritePage(const std::string& path, const std::string& text)
 }
 
 bool TRecordHistory::KeepNewPage(const std::string& text) {
+    return ReplaceNewestPage(text, {});
+}
+
+bool TRecordHistory::ReplaceNewestPage(const std::string& text,
+                                       const std::function<void(const std::string&)>& archived) {
     const std::string page = PagePath();
     try {
         if (parts_.Files.FileExists(page)) {
@@ -156,10 +161,12 @@ bool TRecordHistory::KeepNewPage(const std::string& text) {
             if (!parts_.Files.FileExists(page)) {
                 return;
             }
-            const std::string archived =
-                PathOf(ArchivedRecordPageName(parts_.PageName(), parts_.Clock.Now(), parts_.Locale));
-            if (!parts_.Files.LinkFile(page, archived)) {
+            const std::string name =
+                ArchivedRecordPageName(parts_.PageName(), parts_.Clock.Now(), parts_.Locale);
+            if (!parts_.Files.LinkFile(page, PathOf(name))) {
                 parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page, TSeverity::Failure);
+            } else if (archived) {
+                archived(name);
             }
         });
         return true;
@@ -262,24 +269,12 @@ std::string TRecordHistory::KeepRacePage(const std::string& text, double raced) 
         WriteRaceIndex(index);
         return PathOf(name);
     }
-    const std::string page = PagePath();
-    try {
-        if (parts_.Files.FileExists(page)) {
-            parts_.Files.SetArchiveOnly(page);
+    const bool written = ReplaceNewestPage(text, [&](const std::string& archived) {
+        if (newestRace != index.end()) {
+            index[archived] = newestRace->second;
         }
-        parts_.Files.WriteFileAtomic(page, text, [&] {
-            if (!parts_.Files.FileExists(page)) {
-                return;
-            }
-            const std::string archived = ArchivedRecordPageName(newest, parts_.Clock.Now(), parts_.Locale);
-            if (!parts_.Files.LinkFile(page, PathOf(archived))) {
-                parts_.ShowStatus(texts::records::kPageNotMoved.Reveal() + page, TSeverity::Failure);
-            } else if (newestRace != index.end()) {
-                index[archived] = newestRace->second;
-            }
-        });
-    } catch (const std::exception&) {
-        parts_.ShowStatus(texts::records::kPageNotWritten.Reveal() + page, TSeverity::Failure);
+    });
+    if (!written) {
         return {};
     }
     index.erase(newest);
@@ -287,7 +282,7 @@ std::string TRecordHistory::KeepRacePage(const std::string& text, double raced) 
         index[newest] = raced;
     }
     WriteRaceIndex(index);
-    return page;
+    return PagePath();
 }
 
 void TRecordHistory::ArchivePage() {

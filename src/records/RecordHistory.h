@@ -91,6 +91,8 @@ class TRecordHistory {
     // The archived name a late page gets: between the pages of the races before and after it.
     std::string LatePageName(const std::map<std::string, double>& index, double raced) const;
     void ShowBrowser(bool shown);
+    // KeepNewPage's steps; `archived` is told the archived name the old page got.
+    bool ReplaceNewestPage(const std::string& text, const std::function<void(const std::string&)>& archived);
 
     TRecordHistoryParts parts_;
     std::vector<std::string> pages_;
