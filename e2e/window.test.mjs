@@ -12,7 +12,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
     builtSiteBase, control, decodeSiteQuery, hotLapTable, installProgram, launchBrowser, makeSpeedyWorld, screenshot,
-    showPanel, startProgram, startRecording, tempFolder, waitForControl, waitForStatus, waitForText,
+    showPanel, shutDown, startProgram, startRecording, tempFolder, waitForControl, waitForStatus, waitForText,
 } from './helpers.js';
 
 const sizes = [{ width: 1280, height: 800 }, { width: 800, height: 600 }];
@@ -158,15 +158,7 @@ for (const size of sizes) {
             run.site = await startSite();
             Object.assign(run, await openAt(run.world, size));
         }, { timeout: 400000 });
-        after(async () => {
-            if (run.browser)
-                await run.browser.close();
-            if (run.program)
-                await run.program.stop();
-            if (run.site)
-                await run.site.stop();
-            fs.rmSync(run.world.root, { recursive: true, force: true });
-        });
+        after(() => shutDown({ ...run, folder: run.world?.root }));
 
         test('the viewport is the screen: the window opens centred in it, and nothing scrolls', async () => {
             const { page } = run;
@@ -438,13 +430,7 @@ describe('the window without the game', () => {
         fs.mkdirSync(run.world.prefix);
         Object.assign(run, await openAt(run.world, sizes[1]));
     }, { timeout: 180000 });
-    after(async () => {
-        if (run.browser)
-            await run.browser.close();
-        if (run.program)
-            await run.program.stop();
-        fs.rmSync(run.world.root, { recursive: true, force: true });
-    });
+    after(() => shutDown({ ...run, folder: run.world?.root }));
 
     test('the whole status line on hover, the version, a help page about finding the game, no track actions',
         async () => {
@@ -492,13 +478,7 @@ describe('the page as an app window', () => {
         run.world = makeWorld('zvr-e2e-appwindow-');
         Object.assign(run, await openAt(run.world, { width: 1024, height: 768 }));
     }, { timeout: 400000 });
-    after(async () => {
-        if (run.browser)
-            await run.browser.close();
-        if (run.program)
-            await run.program.stop();
-        fs.rmSync(run.world.root, { recursive: true, force: true });
-    });
+    after(() => shutDown({ ...run, folder: run.world?.root }));
 
     test('shows the form without the drawn desktop; the tab form still works beside it', async () => {
         const { browser, page: tab, program } = run;

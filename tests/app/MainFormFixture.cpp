@@ -58,18 +58,26 @@ std::string MainFormTest::ReadLog() const {
     return ReadText(appDir / "ZVRMCM2R.LOG");
 }
 
-TfrmMain& MainFormTest::Start() {
-    form = std::make_unique<TfrmMain>(MainFormOptions{
+MainFormOptions MainFormTest::Options() {
+    return Options(shell);
+}
+
+MainFormOptions MainFormTest::Options(platform::Shell& withShell) {
+    return MainFormOptions{
         .AppDir = appDir.string(),
         .WinePrefix = prefix,
         .SiteBase = "http://league.test/",
         .FingerprintFile = selfFile.string(),
         .Clock = clock,
-        .Shell = shell,
+        .Shell = withShell,
         .Desktop = desktop,
         .Locale = platform::LocaleInfo(),
         .LogOn = logOn,
-    });
+    };
+}
+
+TfrmMain& MainFormTest::Start() {
+    form = std::make_unique<TfrmMain>(Options());
     return *form;
 }
 

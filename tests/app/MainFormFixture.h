@@ -34,6 +34,10 @@ class MainFormTest : public ::testing::Test {
     std::vector<std::pair<std::string, std::string>> ReadSettings() const;
     std::string ReadLog() const;
 
+    // What Start() builds the window from: the world above, with the fake clock, the given shell (the fake
+    // one when none is named) and the desktop.
+    MainFormOptions Options();
+    MainFormOptions Options(platform::Shell& withShell);
     TfrmMain& Start();
     void Stop() { form.reset(); }
     // "3/15/2024 2:30:05 PM - " + message.

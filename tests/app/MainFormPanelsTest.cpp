@@ -21,7 +21,9 @@ std::vector<std::string> VisiblePanels(const TfrmMain& frm) {
     return names;
 }
 
-TEST_F(MainFormTest, ShowPanelShowsOneAndPressesItsButton) {
+class MainFormPanelsTest : public MainFormTest {};
+
+TEST_F(MainFormPanelsTest, ShowPanelShowsOneAndPressesItsButton) {
     TfrmMain& frm = Start();
     struct Case {
         int panel;
@@ -45,7 +47,7 @@ TEST_F(MainFormTest, ShowPanelShowsOneAndPressesItsButton) {
     }
 }
 
-TEST_F(MainFormTest, ToolbarSwitchesPanelsAndExitCloses) {
+TEST_F(MainFormPanelsTest, ToolbarSwitchesPanelsAndExitCloses) {
     TfrmMain& frm = Start();
     desktop.MainForm = &frm;
     frm.Show();
@@ -61,7 +63,7 @@ TEST_F(MainFormTest, ToolbarSwitchesPanelsAndExitCloses) {
     desktop.MainForm = nullptr;
 }
 
-TEST_F(MainFormTest, CurrentPanelPrefersTracksThenSetupAndIsMinusOneWithoutAny) {
+TEST_F(MainFormPanelsTest, CurrentPanelPrefersTracksThenSetupAndIsMinusOneWithoutAny) {
     TfrmMain& frm = Start();
     frm.pnlRecords->Visible = true;
     frm.pnlTrackMgr->Visible = true;
@@ -74,14 +76,14 @@ TEST_F(MainFormTest, CurrentPanelPrefersTracksThenSetupAndIsMinusOneWithoutAny) 
     EXPECT_EQ(frm.GetCurrentPanel(), -1);
 }
 
-TEST_F(MainFormTest, HomepageLinkOpensTheSiteInTheBrowser) {
+TEST_F(MainFormPanelsTest, HomepageLinkOpensTheSiteInTheBrowser) {
     TfrmMain& frm = Start();
     frm.Label3->UserClick();
     EXPECT_THAT(shell.opened, ElementsAre("http://league.test/"));
     EXPECT_EQ(frm.Label3->Cursor, crHandPoint);
 }
 
-TEST_F(MainFormTest, HiddenShortcutShowsTheTestPanelBehindTracks) {
+TEST_F(MainFormPanelsTest, HiddenShortcutShowsTheTestPanelBehindTracks) {
     TfrmMain& frm = Start();
     EXPECT_FALSE(frm.HandleShortCut("Ctrl+Shift+F10"));
     EXPECT_FALSE(frm.pnlTest->Visible);
@@ -93,7 +95,7 @@ TEST_F(MainFormTest, HiddenShortcutShowsTheTestPanelBehindTracks) {
     EXPECT_TRUE(frm.pnlTest->Visible);
 }
 
-TEST_F(MainFormTest, TestPanelEncodesAndDecodesBase64) {
+TEST_F(MainFormPanelsTest, TestPanelEncodesAndDecodesBase64) {
     TfrmMain& frm = Start();
     frm.Edit1->Text = "hello";
     frm.btnUUStuff->UserClick();
@@ -112,7 +114,7 @@ TEST_F(MainFormTest, TestPanelEncodesAndDecodesBase64) {
     EXPECT_EQ(frm.Edit2->Text, "");
 }
 
-TEST_F(MainFormTest, WindowLayoutFollowsTheDesign) {
+TEST_F(MainFormPanelsTest, WindowLayoutFollowsTheDesign) {
     TfrmMain& frm = Start();
     EXPECT_EQ(frm.Caption, "ZVR ZOZEZI MCM 2 Recorder");
     EXPECT_EQ(frm.BorderStyle, bsSingle);
@@ -160,7 +162,7 @@ TEST_F(MainFormTest, WindowLayoutFollowsTheDesign) {
 }
 
 // The page finds every control by its name.
-TEST_F(MainFormTest, NamedControlsCanBeFound) {
+TEST_F(MainFormPanelsTest, NamedControlsCanBeFound) {
     TfrmMain& frm = Start();
     for (const char* name : {"sbSetup",         "cbProfiles",       "edMemPass",       "rbMemRace",
                              "cbStartRecorder", "btnStartRec",      "lblOnlineStatus", "edTourCode",
@@ -175,7 +177,7 @@ TEST_F(MainFormTest, NamedControlsCanBeFound) {
     }
 }
 
-TEST_F(MainFormTest, SplashShowsCentredAndGoesAfterItsTimer) {
+TEST_F(MainFormPanelsTest, SplashShowsCentredAndGoesAfterItsTimer) {
     TfrmSplash splash(desktop, shell, "http://league.test/");
     bool released = false;
     splash.OnRelease = [&] { released = true; };
@@ -197,7 +199,7 @@ TEST_F(MainFormTest, SplashShowsCentredAndGoesAfterItsTimer) {
     EXPECT_FALSE(splash.timerSplash->Enabled());
 }
 
-TEST_F(MainFormTest, ProgressDialogCancelOnlyHidesIt) {
+TEST_F(MainFormPanelsTest, ProgressDialogCancelOnlyHidesIt) {
     TfrmRecWait wait(desktop);
     EXPECT_EQ(wait.lblMainTitle->Caption, "Waiting on records ...");
     EXPECT_EQ(wait.lblTryCnt->Caption, "");

@@ -19,7 +19,9 @@ const Keys kDefaults = {
     {"ShowPostDlg", "0"},  {"StartTab", "1"}, {"RecDelCnt", "25"}, {"AutoRecDel", "0"},
 };
 
-TEST_F(MainFormTest, NoSettingsFileGetsEveryKeyAtItsDefaultInOrder) {
+class MainFormSettingsTest : public MainFormTest {};
+
+TEST_F(MainFormSettingsTest, NoSettingsFileGetsEveryKeyAtItsDefaultInOrder) {
     TfrmMain& frm = Start();
     EXPECT_EQ(ReadSettings(), kDefaults);
     EXPECT_EQ(frm.Top, 1);
@@ -31,7 +33,7 @@ TEST_F(MainFormTest, NoSettingsFileGetsEveryKeyAtItsDefaultInOrder) {
     EXPECT_FALSE(frm.rbTourRace->Checked());
 }
 
-TEST_F(MainFormTest, StoredValuesReachTheControls) {
+TEST_F(MainFormSettingsTest, StoredValuesReachTheControls) {
     WriteSettings({{"profile", "BOB"},
                    {"Password", "c2VjcmV0"},
                    {"Tourney", "T42"},
@@ -70,7 +72,7 @@ bool Shown(const TfrmMain& frm, const std::string& line) {
 // A settings file that cannot be read goes aside under a name of its own (an earlier damaged file is never
 // overwritten), the status line says so and where, the defaults serve, and the settings are saved at
 // closing as usual. UTF-16 text and ANSI text with an end-of-file mark are settings, read and written.
-TEST_F(MainFormTest, SettingsFileThatCannotBeReadIsKeptAsideAndSettingsAreSavedAgain) {
+TEST_F(MainFormSettingsTest, SettingsFileThatCannotBeReadIsKeptAsideAndSettingsAreSavedAgain) {
     std::string utf16 = "\xff\xfe";
     for (char c : std::string("[OPTIONS]\r\nProfile=Bob\r\n")) {
         utf16 += c;
@@ -133,7 +135,7 @@ TEST_F(MainFormTest, SettingsFileThatCannotBeReadIsKeptAsideAndSettingsAreSavedA
 
 // A settings file far larger than settings ever are is not read at all (its size says enough): it goes
 // aside whole and the start goes on from the defaults.
-TEST_F(MainFormTest, SettingsFileOfFiftyMegabytesIsKeptAsideUnread) {
+TEST_F(MainFormSettingsTest, SettingsFileOfFiftyMegabytesIsKeptAsideUnread) {
     const std::uint64_t size = 50u << 20;
     {
         std::ofstream out(appDir / "ZVRMCM2R.INI", std::ios::binary);
@@ -153,12 +155,12 @@ TEST_F(MainFormTest, SettingsFileOfFiftyMegabytesIsKeptAsideUnread) {
     EXPECT_THAT(ReadSettings(), ::testing::Contains(std::pair<std::string, std::string>{"StartTab", "1"}));
 }
 
-TEST_F(MainFormTest, ProfileWithoutItsFolderSelectsNothing) {
+TEST_F(MainFormSettingsTest, ProfileWithoutItsFolderSelectsNothing) {
     WriteSettings({{"Profile", "Carol"}});
     EXPECT_EQ(Start().cbProfiles->ItemIndex(), -1);
 }
 
-TEST_F(MainFormTest, WindowPositionOutsideTheScreenComesBackToOne) {
+TEST_F(MainFormSettingsTest, WindowPositionOutsideTheScreenComesBackToOne) {
     struct Case {
         const char* top;
         const char* left;
@@ -179,7 +181,7 @@ TEST_F(MainFormTest, WindowPositionOutsideTheScreenComesBackToOne) {
     }
 }
 
-TEST_F(MainFormTest, StartTabOutsideThePanelsShowsSetup) {
+TEST_F(MainFormSettingsTest, StartTabOutsideThePanelsShowsSetup) {
     for (const char* tab : {"7", "-1", "0", "two"}) {
         SCOPED_TRACE(tab);
         WriteSettings({{"StartTab", tab}});
@@ -191,7 +193,7 @@ TEST_F(MainFormTest, StartTabOutsideThePanelsShowsSetup) {
     }
 }
 
-TEST_F(MainFormTest, ClosingOnTracksReopensOnTracks) {
+TEST_F(MainFormSettingsTest, ClosingOnTracksReopensOnTracks) {
     TfrmMain& frm = Start();
     frm.sbTrackMgr->UserClick();
     EXPECT_EQ(frm.GetCurrentPanel(), 5);
@@ -210,7 +212,7 @@ TEST_F(MainFormTest, ClosingOnTracksReopensOnTracks) {
     EXPECT_EQ(again.Top, 40);
 }
 
-TEST_F(MainFormTest, EverySettingSurvivesARestart) {
+TEST_F(MainFormSettingsTest, EverySettingSurvivesARestart) {
     TfrmMain& frm = Start();
     frm.cbProfiles->SetItemIndex(1);
     frm.edMemPass->Text = "pa ss";
@@ -238,7 +240,7 @@ TEST_F(MainFormTest, EverySettingSurvivesARestart) {
     EXPECT_EQ(again.edAutoRemRecCnt->Text, "7");
 }
 
-TEST_F(MainFormTest, EmptyPasswordIsStoredEmpty) {
+TEST_F(MainFormSettingsTest, EmptyPasswordIsStoredEmpty) {
     WriteSettings({{"Password", "c2VjcmV0"}});
     TfrmMain& frm = Start();
     frm.edMemPass->Text.clear();
@@ -248,7 +250,7 @@ TEST_F(MainFormTest, EmptyPasswordIsStoredEmpty) {
 
 // A record count that is no number ends the save there: the later key keeps its old value and the
 // failure reaches the log before the closing line.
-TEST_F(MainFormTest, SaveEndsAtARecordCountThatIsNoNumber) {
+TEST_F(MainFormSettingsTest, SaveEndsAtARecordCountThatIsNoNumber) {
     TfrmMain& frm = Start();
     frm.cbAutoRemRecords->SetChecked(true);
     frm.edAutoRemRecCnt->Text = "lots";

@@ -11,7 +11,9 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-TEST_F(MainFormTest, GameFoundStartsUpInOrder) {
+class MainFormStartUpTest : public MainFormTest {};
+
+TEST_F(MainFormStartUpTest, GameFoundStartsUpInOrder) {
     TfrmMain& frm = Start();
 
     EXPECT_EQ(frm.GameDir, "C:\\Games\\MCM2");
@@ -37,7 +39,7 @@ TEST_F(MainFormTest, GameFoundStartsUpInOrder) {
 }
 
 // Version 2.0.0.8, RFC the CRC-32 of "123456789" (CBF43926) and RFS its size, each base64-encoded.
-TEST_F(MainFormTest, StartPagesCarryVersionAndFingerprint) {
+TEST_F(MainFormStartUpTest, StartPagesCarryVersionAndFingerprint) {
     TfrmMain& frm = Start();
     const std::string query = "?RV=Mi4wLjAuOA==&RFC=Q0JGNDM5MjY=&RFS=OQ==";
     EXPECT_EQ(frm.StartPageQuery(), query);
@@ -45,7 +47,7 @@ TEST_F(MainFormTest, StartPagesCarryVersionAndFingerprint) {
     EXPECT_EQ(frm.wbHelp->LocationURL(), "http://league.test/help" + query);
 }
 
-TEST_F(MainFormTest, GameNotFoundOpensOnHelpWithSetupAndRecorderOff) {
+TEST_F(MainFormStartUpTest, GameNotFoundOpensOnHelpWithSetupAndRecorderOff) {
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -81,7 +83,7 @@ TEST_F(MainFormTest, GameNotFoundOpensOnHelpWithSetupAndRecorderOff) {
     }
 }
 
-TEST_F(MainFormTest, MissingProfileFolderLeavesTheListEmpty) {
+TEST_F(MainFormStartUpTest, MissingProfileFolderLeavesTheListEmpty) {
     fs::remove_all(game / "UI" / "PROFILE");
     TfrmMain& frm = Start();
     EXPECT_EQ(frm.cbProfiles->Items.Count(), 0);
@@ -92,7 +94,7 @@ TEST_F(MainFormTest, MissingProfileFolderLeavesTheListEmpty) {
 
 // A refused settings write ends the start-up at that step; the window still opens and the failure is on
 // the status line.
-TEST_F(MainFormTest, FailureDuringStartUpIsReportedAndEndsIt) {
+TEST_F(MainFormStartUpTest, FailureDuringStartUpIsReportedAndEndsIt) {
     if (!ReadOnlyFoldersHold()) {
         GTEST_SKIP() << "folders here cannot be made read-only";
     }
@@ -105,7 +107,7 @@ TEST_F(MainFormTest, FailureDuringStartUpIsReportedAndEndsIt) {
     EXPECT_EQ(frm.wbMain->LocationURL(), "");
 }
 
-TEST_F(MainFormTest, FirstShowIsClearedOnceAndLaterShowsKeepIt) {
+TEST_F(MainFormStartUpTest, FirstShowIsClearedOnceAndLaterShowsKeepIt) {
     TfrmMain& frm = Start();
     frm.Show();
     EXPECT_FALSE(frm.FirstShow);

@@ -11,13 +11,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(MainFormTest, FirstMessageCreatesTheLogWithThatLine) {
+class MainFormStatusTest : public MainFormTest {};
+
+TEST_F(MainFormStatusTest, FirstMessageCreatesTheLogWithThatLine) {
     RemoveRegistry(); // start-up then writes exactly one line
     Start();
     EXPECT_EQ(ReadLog(), Line(texts::shell::kGameNotFound.Reveal()) + "\r\n");
 }
 
-TEST_F(MainFormTest, StatusLineIsStampedShownKeptAndLogged) {
+TEST_F(MainFormStatusTest, StatusLineIsStampedShownKeptAndLogged) {
     TfrmMain& frm = Start();
     const std::string before = ReadLog();
     frm.ShowStatus("Posting - try 2 of 3", TSeverity::Information);
@@ -27,7 +29,7 @@ TEST_F(MainFormTest, StatusLineIsStampedShownKeptAndLogged) {
     EXPECT_TRUE(frm.edStatus->ReadOnly);
 }
 
-TEST_F(MainFormTest, UpDownBrowsesTheHistory) {
+TEST_F(MainFormStatusTest, UpDownBrowsesTheHistory) {
     TfrmMain& frm = Start();
     frm.StatusHistory.clear();
     frm.ShowStatus("one", TSeverity::Information);
@@ -52,7 +54,7 @@ TEST_F(MainFormTest, UpDownBrowsesTheHistory) {
     EXPECT_EQ(frm.edStatus->Text, Line("four"));
 }
 
-TEST_F(MainFormTest, ReadOnlyLogStillShowsTheMessage) {
+TEST_F(MainFormStatusTest, ReadOnlyLogStillShowsTheMessage) {
     TfrmMain& frm = Start();
     const std::string before = ReadLog();
     fs::permissions(appDir / "ZVRMCM2R.LOG", fs::perms::owner_read | fs::perms::group_read);
@@ -64,7 +66,7 @@ TEST_F(MainFormTest, ReadOnlyLogStillShowsTheMessage) {
 
 // Beyond the up-down control's 16-bit range it keeps browsing the newest lines: its top position stays
 // the newest line and one step down is the one before.
-TEST_F(MainFormTest, LongHistoryBrowsesItsNewestLines) {
+TEST_F(MainFormStatusTest, LongHistoryBrowsesItsNewestLines) {
     RemoveRegistry();
     TfrmMain& frm = Start();
     fs::permissions(appDir / "ZVRMCM2R.LOG", fs::perms::owner_read);
@@ -81,7 +83,7 @@ TEST_F(MainFormTest, LongHistoryBrowsesItsNewestLines) {
     EXPECT_EQ(frm.edStatus->Text, Line("32769"));
 }
 
-TEST_F(MainFormTest, UncaughtFailuresGetAFullStopAndTheErrorPrefix) {
+TEST_F(MainFormStatusTest, UncaughtFailuresGetAFullStopAndTheErrorPrefix) {
     TfrmMain& frm = Start();
     const std::string prefix = texts::shell::kErrorPrefix.Reveal();
     struct Case {
@@ -104,7 +106,7 @@ TEST_F(MainFormTest, UncaughtFailuresGetAFullStopAndTheErrorPrefix) {
     }
 }
 
-TEST_F(MainFormTest, FailureReenablesToolbarAndTracksAndRestoresTheCursor) {
+TEST_F(MainFormStatusTest, FailureReenablesToolbarAndTracksAndRestoresTheCursor) {
     TfrmMain& frm = Start();
     frm.SetControlsEnabled(Panel::Tracks, false);
     desktop.Screen.Cursor = crHourGlass;
@@ -126,14 +128,14 @@ TEST_F(MainFormTest, FailureReenablesToolbarAndTracksAndRestoresTheCursor) {
     EXPECT_EQ(desktop.Screen.Cursor, crDefault);
 }
 
-TEST_F(MainFormTest, SetControlsEnabledForAnotherPanelLeavesTracksAlone) {
+TEST_F(MainFormStatusTest, SetControlsEnabledForAnotherPanelLeavesTracksAlone) {
     TfrmMain& frm = Start();
     frm.SetControlsEnabled(Panel::Recorder, false);
     EXPECT_FALSE(frm.sbExit->Enabled);
     EXPECT_TRUE(frm.Button2->Enabled);
 }
 
-TEST_F(MainFormTest, FailureInGameNotFoundStateEnablesSetupAndRecorderToo) {
+TEST_F(MainFormStatusTest, FailureInGameNotFoundStateEnablesSetupAndRecorderToo) {
     RemoveRegistry();
     TfrmMain& frm = Start();
     ASSERT_FALSE(frm.sbSetup->Enabled);
@@ -143,7 +145,7 @@ TEST_F(MainFormTest, FailureInGameNotFoundStateEnablesSetupAndRecorderToo) {
     EXPECT_TRUE(frm.sbRecorder->Enabled);
 }
 
-TEST_F(MainFormTest, HandlerLeavesTheLoopWithTheWindow) {
+TEST_F(MainFormStatusTest, HandlerLeavesTheLoopWithTheWindow) {
     Start();
     Stop();
     loop.Post([] { throw std::runtime_error("after the window closed"); });

@@ -9,7 +9,9 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-TEST_F(RecorderTest, StartChecksAskForProfileThenPassword) {
+class RecorderStartTest : public RecorderTest {};
+
+TEST_F(RecorderStartTest, StartChecksAskForProfileThenPassword) {
     WriteSettings("", "", {{"StartTab", "2"}});
     Start();
     AnswerBoxes(2, IDOK);
@@ -25,7 +27,7 @@ TEST_F(RecorderTest, StartChecksAskForProfileThenPassword) {
     EXPECT_FALSE(form->btnStopRec->Enabled);
 }
 
-TEST_F(RecorderTest, StartCheckForProfileAlone) {
+TEST_F(RecorderStartTest, StartCheckForProfileAlone) {
     WriteSettings("", Password);
     Start();
     AnswerBoxes(1, IDOK);
@@ -35,7 +37,7 @@ TEST_F(RecorderTest, StartCheckForProfileAlone) {
     EXPECT_EQ(form->GetCurrentPanel(), 1);
 }
 
-TEST_F(RecorderTest, RecordDeletesOldResultsAndShowsTheMemberPage) {
+TEST_F(RecorderStartTest, RecordDeletesOldResultsAndShowsTheMemberPage) {
     WriteHighScore("TRACK.hs1", {{"SPEEDY", 60.0f}});
     WriteHighScore("OTHER.hs3", {{"SPEEDY", 600.0f}}, 0, "SX");
     StartRecording();
@@ -68,7 +70,7 @@ TEST_F(RecorderTest, RecordDeletesOldResultsAndShowsTheMemberPage) {
     EXPECT_FALSE(form->btnStopRec->Enabled);
 }
 
-TEST_F(RecorderTest, AutoRecordStartsAtTheFirstShowing) {
+TEST_F(RecorderStartTest, AutoRecordStartsAtTheFirstShowing) {
     WriteSettings("Speedy", Password, {{"AutoRecord", "1"}});
     Start();
     EXPECT_FALSE(form->tmRecorder->Enabled());
@@ -77,7 +79,7 @@ TEST_F(RecorderTest, AutoRecordStartsAtTheFirstShowing) {
     EXPECT_EQ(form->GetCurrentPanel(), 2);
 }
 
-TEST_F(RecorderTest, RecordingPassesRunOnTheTimer) {
+TEST_F(RecorderStartTest, RecordingPassesRunOnTheTimer) {
     StartRecording();
     WriteHighScore("TRACK.hs1", {{"SPEEDY", 65.0f}});
     // The first pass falls due 3000 ms after the start; the loop runs it by itself.

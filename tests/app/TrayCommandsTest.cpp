@@ -9,7 +9,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST_F(RecorderTest, TrayRecordAsksWhatTheButtonAsksWhenTheSettingsAreMissing) {
+class TrayCommandsTest : public RecorderTest {};
+
+TEST_F(TrayCommandsTest, TrayRecordAsksWhatTheButtonAsksWhenTheSettingsAreMissing) {
     WriteSettings("", "", {{"StartTab", "2"}});
     Start();
     AnswerBoxes(2, IDOK);
@@ -21,7 +23,7 @@ TEST_F(RecorderTest, TrayRecordAsksWhatTheButtonAsksWhenTheSettingsAreMissing) {
     EXPECT_EQ(form->TrayTip(), "ZVR MCM2 Recorder");
 }
 
-TEST_F(RecorderTest, TrayRecordsThenStopsAndItsTipTellsTheState) {
+TEST_F(TrayCommandsTest, TrayRecordsThenStopsAndItsTipTellsTheState) {
     WriteSettings("Speedy", Password);
     Start();
     EXPECT_TRUE(form->TrayRecordOrStop());
@@ -44,7 +46,7 @@ TEST_F(RecorderTest, TrayRecordsThenStopsAndItsTipTellsTheState) {
     EXPECT_EQ(form->StatusHistory.size(), lines);
 }
 
-TEST_F(RecorderTest, TrayExitClosesTheWindowAsExitDoes) {
+TEST_F(TrayCommandsTest, TrayExitClosesTheWindowAsExitDoes) {
     WriteSettings("Speedy", Password);
     Start().Show();
     ASSERT_TRUE(form->Visible);

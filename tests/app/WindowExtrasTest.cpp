@@ -36,7 +36,9 @@ void Tell(TfrmMain& frm, const std::string& text, TSeverity severity, TRaceNotic
     frm.NotifyRace(notice, text);
 }
 
-TEST_F(MainFormTest, RaceOutcomesAreNotifiedAndFailuresMarkedInTheHistory) {
+class WindowExtrasTest : public MainFormTest {};
+
+TEST_F(WindowExtrasTest, RaceOutcomesAreNotifiedAndFailuresMarkedInTheHistory) {
     TfrmMain& frm = Start();
     const std::size_t first = frm.StatusHistory.size();
     // As the recorder tells them (RecorderPassTest.RaceOutcomesAreToldWithTheirSeverityAndNotice).
@@ -59,7 +61,7 @@ TEST_F(MainFormTest, RaceOutcomesAreNotifiedAndFailuresMarkedInTheHistory) {
     EXPECT_EQ(desktop.Notifications().size(), 2u);
 }
 
-TEST_F(MainFormTest, TitleStateTellsRecordingAndUnsentReports) {
+TEST_F(WindowExtrasTest, TitleStateTellsRecordingAndUnsentReports) {
     TfrmMain& frm = Start();
     EXPECT_EQ(frm.TitleState(), "");
     frm.SetRecordingControls(true);
@@ -73,7 +75,7 @@ TEST_F(MainFormTest, TitleStateTellsRecordingAndUnsentReports) {
     EXPECT_FALSE(desktop.TitleState);
 }
 
-TEST_F(MainFormTest, NotificationsOffIsStoredUnderItsOwnKeyOnly) {
+TEST_F(WindowExtrasTest, NotificationsOffIsStoredUnderItsOwnKeyOnly) {
     TfrmMain& frm = Start();
     EXPECT_TRUE(frm.cbNotify->Checked());
     Stop();
@@ -90,7 +92,7 @@ TEST_F(MainFormTest, NotificationsOffIsStoredUnderItsOwnKeyOnly) {
 // The race outcomes and the stop after a tournament race reach the desktop's notification service on the
 // session bus (as the program hands the window's notices to it), whether or not a page is open; the
 // Notify setting governs them as it governs the page's.
-TEST_F(MainFormTest, RaceOutcomesReachTheDesktopsNotificationService) {
+TEST_F(WindowExtrasTest, RaceOutcomesReachTheDesktopsNotificationService) {
     SessionBus bus;
     NotificationService service(bus.Address());
     platform::SystemNotifier notifier(bus.Address());
@@ -122,7 +124,7 @@ TEST_F(MainFormTest, RaceOutcomesReachTheDesktopsNotificationService) {
 // "Start when I log on" shows whether the entry is there and writes or removes it through the box's click,
 // as the page clicks it; the settings file never holds it. A failed write reaches the status line and
 // leaves the box as the entry is.
-TEST_F(MainFormTest, StartWhenILogOnWritesAndRemovesTheLogOnEntry) {
+TEST_F(WindowExtrasTest, StartWhenILogOnWritesAndRemovesTheLogOnEntry) {
     const fs::path autostart = root / "autostart";
     platform::LogOnStart entry(appDir / "zvrmcm2r", "zvrmcm2r", autostart);
     logOn = &entry;
@@ -156,7 +158,7 @@ TEST_F(MainFormTest, StartWhenILogOnWritesAndRemovesTheLogOnEntry) {
 
 // "Open in a window of its own" is on by default and stored only once turned off, as Notify; the program
 // reads it at its start, before the window loads the settings.
-TEST_F(MainFormTest, AppWindowChoiceIsStoredUnderItsOwnKeyOnlyAndReadAtTheStart) {
+TEST_F(WindowExtrasTest, AppWindowChoiceIsStoredUnderItsOwnKeyOnlyAndReadAtTheStart) {
     const platform::FileSystem files{platform::PathMap(prefix)};
     EXPECT_TRUE(Start().cbAppWindow->Checked());
     Stop();
@@ -194,11 +196,11 @@ TEST(WindowPage, OpensAnAppWindowWhereOneIsWantedAndOfferedElseTheDefaultBrowser
     }
 }
 
-TEST_F(MainFormTest, WithoutALogOnEntryTheBoxIsGreyed) {
+TEST_F(WindowExtrasTest, WithoutALogOnEntryTheBoxIsGreyed) {
     EXPECT_FALSE(Start().cbLogOn->Enabled);
 }
 
-TEST_F(MainFormTest, WithoutTheGameTheTrackActionsStayOffAndHelpSaysHowTheGameIsFound) {
+TEST_F(WindowExtrasTest, WithoutTheGameTheTrackActionsStayOffAndHelpSaysHowTheGameIsFound) {
     RemoveRegistry();
     TfrmMain& frm = Start();
     EXPECT_EQ(frm.lblVersion->Caption, "2.0.0.8");
@@ -219,26 +221,11 @@ TEST_F(MainFormTest, WithoutTheGameTheTrackActionsStayOffAndHelpSaysHowTheGameIs
     EXPECT_THAT(page, ::testing::HasSubstr(prefix.string()));
 }
 
-// A host without a browser opener, behind the page's shell.
-class NoOpener : public platform::Shell {
-  public:
-    bool Open(const std::string&) override { return false; }
-    bool Launch(const std::string&, bool) override { return true; }
-};
-
-TEST_F(MainFormTest, LinksOpenInTheConnectedPageAndAFailedOpenReachesTheStatusLine) {
-    NoOpener host;
+TEST_F(WindowExtrasTest, LinksOpenInTheConnectedPageAndAFailedOpenReachesTheStatusLine) {
+    FakeShell host; // a host without a browser opener, behind the page's shell
+    host.opens = false;
     PageShell pageShell(desktop, host);
-    TfrmMain frm(MainFormOptions{
-        .AppDir = appDir.string(),
-        .WinePrefix = prefix,
-        .SiteBase = "http://league.test/",
-        .FingerprintFile = selfFile.string(),
-        .Clock = clock,
-        .Shell = pageShell,
-        .Desktop = desktop,
-        .Locale = platform::LocaleInfo(),
-    });
+    TfrmMain frm(Options(pageShell));
     frm.Label3Click(frm.Label3);
     EXPECT_EQ(frm.StatusHistory.back(), Line("Could not open http://league.test/ in a browser."));
 
@@ -251,7 +238,7 @@ TEST_F(MainFormTest, LinksOpenInTheConnectedPageAndAFailedOpenReachesTheStatusLi
 }
 
 // With a browser opened on the window, the splash waits for the page, then shows one full tick.
-TEST_F(MainFormTest, SplashWaitsForThePageTheBrowserWasOpenedOn) {
+TEST_F(WindowExtrasTest, SplashWaitsForThePageTheBrowserWasOpenedOn) {
     desktop.PageExpected = true;
     TfrmSplash splash(desktop, shell, "http://league.test/");
     bool released = false;
@@ -288,7 +275,7 @@ std::string Report(const std::string& track, const std::string& kind, const std:
            "&TM1=" + EncodeBase64(time) + "&TRT1=" + EncodeBase64(kind);
 }
 
-TEST_F(MainFormTest, TimesViewChartsTheChosenTracksAcceptedTimesInPostingOrder) {
+TEST_F(WindowExtrasTest, TimesViewChartsTheChosenTracksAcceptedTimesInPostingOrder) {
     TfrmMain& frm = Start();
     const fs::path journal = appDir / "ZVRTIMES.TXT";
     // Written out of order on purpose: the chart follows the dates.

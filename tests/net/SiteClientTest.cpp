@@ -2,6 +2,7 @@
 #include "net/Base64.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
+#include "support/FakeClock.h"
 #include "support/ScopedWorkDir.h"
 #include "support/SockTestServer.h"
 #include "support/TempDir.h"
@@ -21,17 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::HttpReply;
+using test::OkAnswer;
 using test::ServerReply;
 using test::SockTestServer;
 using ::testing::ElementsAre;
-
-// Counts the pauses instead of waiting them out.
-class PauseCounter : public platform::Clock {
-  public:
-    double Now() const override { return 45000.5; }
-    void Sleep(unsigned ms) override { pauses.push_back(ms); }
-    std::vector<unsigned> pauses;
-};
 
 class ProgressLog : public TPostingProgress {
   public:
@@ -43,15 +37,11 @@ class ProgressLog : public TPostingProgress {
     std::vector<std::string>& log_;
 };
 
-ServerReply Answer(const std::string& body) {
-    return ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, body)}};
-}
-
 // A port nothing listens on: taken from the system, then let go.
 std::string DeadUrl(const std::string& path) {
     std::uint16_t port = 0;
     {
-        SockTestServer probe({Answer("")});
+        SockTestServer probe({OkAnswer("")});
         port = probe.Port();
     }
     return "http://127.0.0.1:" + std::to_string(port) + path;
@@ -110,7 +100,7 @@ class SiteClientTest : public ::testing::Test {
     test::ScopedWorkDir workDir_{dir_};
     std::string savedTmp_;
     platform::FileSystem files_{platform::PathMap(fs::temp_directory_path())};
-    PauseCounter clock_;
+    test::FakeClock clock_{45000.5};
     platform::EventLoop loop_;
     THttpClient http_{loop_};
     int timeOut_ = 5000;
@@ -124,7 +114,7 @@ class SiteClientTest : public ::testing::Test {
 };
 
 TEST_F(SiteClientTest, SendPostsTheBodyAfterTheMarkAndKeepsTheReply) {
-    SockTestServer server({Answer("<html>posted</html>")});
+    SockTestServer server({OkAnswer("<html>posted</html>")});
     ASSERT_TRUE(client_.Send(server.Url("/zvr/report?NM=YWxpY2U=&PW=eA==")));
     EXPECT_EQ(client_.Reply(), "<html>posted</html>");
     ASSERT_EQ(server.Requests().size(), 1u);
@@ -135,7 +125,7 @@ TEST_F(SiteClientTest, SendPostsTheBodyAfterTheMarkAndKeepsTheReply) {
 }
 
 TEST_F(SiteClientTest, TheBodysFileGoesEvenWhenItWasMadeReadOnly) {
-    SockTestServer server({Answer("<html>posted</html>")});
+    SockTestServer server({OkAnswer("<html>posted</html>")});
     http_.OnAboutToSend = [this](TSockClient&) {
         for (const auto& entry : fs::directory_iterator(dir_ / "tmp")) {
             fs::permissions(entry.path(), fs::perms::owner_read);
@@ -147,7 +137,7 @@ TEST_F(SiteClientTest, TheBodysFileGoesEvenWhenItWasMadeReadOnly) {
 }
 
 TEST_F(SiteClientTest, OneRequestAtATime) {
-    SockTestServer server({Answer("outer reply")});
+    SockTestServer server({OkAnswer("outer reply")});
     std::vector<bool> nested;
     http_.OnAboutToSend = [&](TSockClient&) {
         if (nested.empty()) {
@@ -183,11 +173,11 @@ TEST_F(SiteClientTest, PostWithTriesPausesBetweenTriesAndAnnouncesEach) {
         SCOPED_TRACE(c.tries);
         status_.clear();
         progress_.clear();
-        clock_.pauses.clear();
+        clock_.slept.clear();
         showProgress_ = c.progress;
         EXPECT_FALSE(client_.PostWithTries(dead, c.tries));
         const int made = std::max(c.tries, 1);
-        EXPECT_EQ(clock_.pauses, std::vector<unsigned>(made - 1, kPostTryPause));
+        EXPECT_EQ(clock_.slept, std::vector<unsigned>(made - 1, kPostTryPause));
         std::vector<std::string> announced;
         for (int n = 1; n <= made; ++n) {
             announced.push_back(posting + std::to_string(n));
@@ -198,11 +188,11 @@ TEST_F(SiteClientTest, PostWithTriesPausesBetweenTriesAndAnnouncesEach) {
 }
 
 TEST_F(SiteClientTest, PostWithTriesStopsAtTheFirstAnswer) {
-    SockTestServer server({Answer("<html>your lap</html>")});
+    SockTestServer server({OkAnswer("<html>your lap</html>")});
     showProgress_ = true;
     EXPECT_TRUE(client_.PostWithTries(server.Url("/zvr/report?NM=YWxpY2U="), 3));
     EXPECT_EQ(server.Connections(), 1u);
-    EXPECT_TRUE(clock_.pauses.empty());
+    EXPECT_TRUE(clock_.slept.empty());
     EXPECT_EQ(progress_, (std::vector<std::string>{"try 1", "closed"}));
     EXPECT_EQ(client_.Reply(), "<html>your lap</html>");
 }
@@ -244,7 +234,7 @@ TEST_F(SiteClientTest, AReportIsTriedAgainOnlyWhileNotDelivered) {
     timeOut_ = 300;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        clock_.pauses.clear();
+        clock_.slept.clear();
         http_.Header = c.header;
         std::unique_ptr<SockTestServer> server;
         std::string url = DeadUrl("/zvr/report?NM=Ym9i");
@@ -254,7 +244,7 @@ TEST_F(SiteClientTest, AReportIsTriedAgainOnlyWhileNotDelivered) {
         }
         const TPostResult result = client_.PostReport(url, 3);
         EXPECT_EQ(result.Outcome, c.outcome);
-        EXPECT_EQ(clock_.pauses.size(), c.pauses);
+        EXPECT_EQ(clock_.slept.size(), c.pauses);
         if (server) {
             EXPECT_TRUE(server->WaitFinished(1, 30000));
             EXPECT_EQ(server->Connections(), 1u);

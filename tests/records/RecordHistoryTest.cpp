@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/FakeClock.h"
 #include "support/TempDir.h"
 
 #ifndef _WIN32
@@ -27,12 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-
-class FixedClock : public platform::Clock {
-  public:
-    double Now() const override { return 45366.5; }
-    void Sleep(unsigned) override {}
-};
 
 // The history over real pages in C:\ZVR of a throw-away prefix (on Windows, which has no prefix, the real
 // C:\ZVR made for the test); what it shows is recorded.
@@ -106,7 +101,7 @@ class RecordHistoryTest : public ::testing::Test {
 
     fs::path root_ = fs::temp_directory_path() / ("zvr-records-" + std::to_string(std::random_device()()));
     platform::FileSystem files_{platform::PathMap(root_)};
-    FixedClock clock_;
+    test::FakeClock clock_{45366.5};
     platform::LocaleInfo locale_;
     std::function<std::optional<std::int32_t>()> keep_ = [] { return std::nullopt; };
     std::vector<std::string> status_;

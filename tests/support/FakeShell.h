@@ -10,9 +10,10 @@ namespace zvr::test {
 // Remembers what the program asked the shell to open or start, and opens nothing on the test machine.
 class FakeShell : public platform::Shell {
   public:
+    // As a host that can (opens) or cannot open an address; either way the address is remembered.
     bool Open(const std::string& address) override {
         opened.push_back(address);
-        return true;
+        return opens;
     }
     bool Launch(const std::string& programPath, bool) override {
         launched.push_back(programPath);
@@ -27,6 +28,7 @@ class FakeShell : public platform::Shell {
         return true;
     }
 
+    bool opens = true;
     std::vector<std::string> opened;
     std::vector<std::string> launched;
     bool offersAppWindow = false;

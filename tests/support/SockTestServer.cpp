@@ -44,6 +44,10 @@ std::string HttpReply(const std::string& statusLine, const std::vector<std::stri
     return text + "\r\n" + body;
 }
 
+ServerReply OkAnswer(const std::string& body) {
+    return ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, body)}};
+}
+
 SockTestServer::SockTestServer(std::vector<ServerReply> replies) : replies_(std::move(replies)) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in sa{};

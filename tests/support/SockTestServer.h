@@ -70,5 +70,7 @@ class SockTestServer {
 // "HTTP/1.0 <status>" reply text with the given header lines and body.
 std::string HttpReply(const std::string& statusLine, const std::vector<std::string>& headers,
                       const std::string& body);
+// A connection that reads the HTTP request and answers "HTTP/1.0 200 OK" with this body, then closes.
+ServerReply OkAnswer(const std::string& body);
 
 } // namespace zvr::test

@@ -2,6 +2,8 @@
 #include "TrackPrefix.h"
 #include "net/Base64.h"
 #include "platform/EventLoop.h"
+#include "support/FakeClock.h"
+#include "support/FakeShell.h"
 #include "support/ScopedWorkDir.h"
 #include "support/SockTestServer.h"
 #include "support/TempDir.h"
@@ -23,32 +25,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::HttpReply;
+using test::OkAnswer;
 using test::ServerReply;
 using test::SockTestServer;
 using test::TrackPrefix;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-class NoPauses : public platform::Clock {
-  public:
-    double Now() const override { return 45366.5; }
-    void Sleep(unsigned) override {}
-};
-
-class QuietShell : public platform::Shell {
-  public:
-    bool Open(const std::string& target) override {
-        opened.push_back(target);
-        return true;
-    }
-    bool Launch(const std::string&, bool) override { return true; }
-    std::vector<std::string> opened;
-};
-
-ServerReply Answer(const std::string& body) {
-    return ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, body)}};
-}
 
 // The track manager over a track prefix, a scripted league site on a free loopback port, and a bare form
 // holding the Tracks panel's controls; the toolbar's switching is logged.
@@ -91,8 +74,8 @@ class TrackManagerTest : public ::testing::Test {
     TForm form_{desktop_, "frmTracks"};
     TPanel* panel_ = nullptr;
     TTrackPanelView view_;
-    NoPauses clock_;
-    QuietShell shell_;
+    test::FakeClock clock_{45366.5};
+    test::FakeShell shell_;
     THttpClient http_{loop_};
     std::vector<std::string> status_;
     std::vector<std::string> switched_;
@@ -138,7 +121,7 @@ class TrackManagerTest : public ::testing::Test {
 
 TEST_F(TrackManagerTest, RebuildNamesNewTracksThroughTheSiteAndListsThem) {
     prefix_.WriteGameFile("TERAFORM/NATIONAL/mesa.ENV", "mesa terrain");
-    Site({Answer("17,Mesa Madness")});
+    Site({OkAnswer("17,Mesa Madness")});
     bool busyDuringRequest = false;
     http_.OnAboutToSend = [&](TSockClient&) { busyDuringRequest = desktop_.Screen.Cursor == crHourGlass; };
 
@@ -159,7 +142,7 @@ TEST_F(TrackManagerTest, RebuildNamesNewTracksThroughTheSiteAndListsThem) {
 
 TEST_F(TrackManagerTest, AFailingRebuildStillEnablesThePanelAndRestoresTheCursor) {
     prefix_.WriteGameFile("TERAFORM/NATIONAL/mesa.ENV", "mesa terrain");
-    Site({Answer("seventeen,Mesa")});
+    Site({OkAnswer("seventeen,Mesa")});
     EXPECT_THROW(tracks_.Rebuild(true), ETrackError);
     EXPECT_THAT(switched_, ElementsAre("off busy", "on busy"));
     EXPECT_EQ(desktop_.Screen.Cursor, crDefault);
@@ -191,7 +174,7 @@ TEST_F(TrackManagerTest, ALookupMeetingARunningRequestSaysSo) {
 
 TEST_F(TrackManagerTest, MovingAnInstalledTrackBacksItUpAndTheListFollows) {
     prefix_.WriteGameFile("TERAFORM/NATIONAL/mesa.ENV", "mesa terrain");
-    Site({Answer("17,Mesa Madness")});
+    Site({OkAnswer("17,Mesa Madness")});
     tracks_.Rebuild(true);
     view_.List->SetSelected(0, true);
 
@@ -210,7 +193,7 @@ TEST_F(TrackManagerTest, MovingAnInstalledTrackBacksItUpAndTheListFollows) {
 }
 
 TEST_F(TrackManagerTest, PublishingListsTheActiveMembersTheSiteNames) {
-    Site({Answer("Ann:-:1:-:3 tracks\r\nCid:-:3:-:none\r\n")});
+    Site({OkAnswer("Ann:-:1:-:3 tracks\r\nCid:-:3:-:none\r\n")});
     tracks_.PublishTracks();
     ASSERT_EQ(view_.Members->Items.Count(), 2);
     EXPECT_EQ(view_.Members->Items[1], "Cid");

@@ -1,6 +1,7 @@
 // The desktop as the page's screen: the viewport's size, moving forms inside it, dialogs over the main
 // window, the page's requests (notifications, addresses to open) and the closed state in the snapshot.
 #include "platform/EventLoop.h"
+#include "support/FakeShell.h"
 #include "ui/Button.h"
 #include "ui/Desktop.h"
 #include "ui/Edit.h"
@@ -44,21 +45,6 @@ class DesktopWindowTest : public ::testing::Test {
     }
 
     json Snapshot() { return BuildSnapshot(desktop); }
-};
-
-class RecordingShell : public platform::Shell {
-  public:
-    bool Open(const std::string& address) override {
-        opened.push_back(address);
-        return works;
-    }
-    bool Launch(const std::string& programPath, bool) override {
-        launched.push_back(programPath);
-        return true;
-    }
-    bool works = true;
-    std::vector<std::string> opened;
-    std::vector<std::string> launched;
 };
 
 } // namespace
@@ -133,7 +119,7 @@ TEST_F(DesktopWindowTest, ScreenCentredDialogsOpenOverTheMainWindowOnceThePageIs
 }
 
 TEST_F(DesktopWindowTest, AddressesGoToTheConnectedPageElseToTheHostShell) {
-    RecordingShell host;
+    test::FakeShell host;
     PageShell shell(desktop, host);
     std::vector<std::string> failed;
     shell.OnOpenFailed = [&](const std::string& address) { failed.push_back(address); };
@@ -155,7 +141,7 @@ TEST_F(DesktopWindowTest, AddressesGoToTheConnectedPageElseToTheHostShell) {
     Desktop alone{aloneLoop};
     PageShell lonely(alone, host);
     lonely.OnOpenFailed = [&](const std::string& address) { failed.push_back(address); };
-    host.works = false;
+    host.opens = false;
     EXPECT_FALSE(lonely.Open("http://league.test/x"));
     EXPECT_EQ(failed, std::vector<std::string>{"http://league.test/x"});
     EXPECT_TRUE(lonely.Launch("C:\\Games\\MCM2\\mcm2-zvr.exe", true));

@@ -44,17 +44,10 @@ class GamePrefixSearchTest : public MainFormTest {
     // The window started as the program starts it without WINEPREFIX: it searches the home.
     TfrmMain& StartSearching(const fs::path& winePrefix = {}) {
         form.reset();
-        form = std::make_unique<TfrmMain>(MainFormOptions{
-            .AppDir = appDir.string(),
-            .WinePrefix = winePrefix,
-            .SearchRoots = platform::PrefixSearchRoots{.Home = home, .DataHome = {}, .ConfigHome = {}},
-            .SiteBase = "http://league.test/",
-            .FingerprintFile = selfFile.string(),
-            .Clock = clock,
-            .Shell = shell,
-            .Desktop = desktop,
-            .Locale = platform::LocaleInfo(),
-        });
+        MainFormOptions options = Options();
+        options.WinePrefix = winePrefix;
+        options.SearchRoots = platform::PrefixSearchRoots{.Home = home, .DataHome = {}, .ConfigHome = {}};
+        form = std::make_unique<TfrmMain>(options);
         return *form;
     }
 

@@ -1,7 +1,8 @@
-#include "recorder/Recorder.h"
 #include "net/UrlCodec.h"
 #include "platform/EventLoop.h"
+#include "recorder/Recorder.h"
 #include "recorder/RecorderMessages.h"
+#include "support/FakeClock.h"
 #include "support/GamePrefix.h"
 #include "support/ScopedWorkDir.h"
 #include "support/SockTestServer.h"
@@ -34,14 +35,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class HandClock : public platform::Clock {
-  public:
-    double Now() const override { return now; }
-    void Sleep(unsigned ms) override { slept.push_back(ms); }
-    double now = 45366.5;
-    std::vector<unsigned> slept;
-};
-
 // The recorder over a game prefix with the profile Speedy (a 250 bike) and the NATIONAL track TRACK, a
 // scripted league site on a free loopback port, and the window's parts recorded as a log of events.
 class RecorderPassTest : public ::testing::Test {
@@ -72,8 +65,7 @@ class RecorderPassTest : public ::testing::Test {
         return std::find(log_.begin(), log_.end(), event) != log_.end();
     }
     void Post(const std::string& reply) {
-        site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
-            ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, reply)}}});
+        site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{test::OkAnswer(reply)});
     }
 
     TRecorderParts Parts() {
@@ -128,7 +120,7 @@ class RecorderPassTest : public ::testing::Test {
     bool confirm_ = false;
     GamePrefix game_;
     platform::FileSystem files_{platform::PathMap(game_.Prefix())};
-    HandClock clock_;
+    test::FakeClock clock_{45366.5};
     platform::LocaleInfo locale_;
     platform::EventLoop loop_;
     THttpClient http_{loop_};
@@ -427,7 +419,7 @@ TEST_F(RecorderPassTest, AReportIsKeptThroughAKillDuringItsPost) {
 TEST_F(RecorderPassTest, ARefusedReportWaitsForTheMember) {
     site_ = std::make_unique<SockTestServer>(std::vector<ServerReply>{
         ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 403 No", {}, "<html>no</html>")}},
-        ServerReply{ServerReply::Read::HttpRequest, {HttpReply("HTTP/1.0 200 OK", {}, "<html>yes</html>")}}});
+        test::OkAnswer("<html>yes</html>")});
     recorder_.StartClicked();
     HighScore("TRACK.hs1", {{"SPEEDY", 61.0f}});
     recorder_.TimerTick();

@@ -1,55 +1,12 @@
-#include "tracks/DecimalInt.h"
-#include "tracks/ReplyLines.h"
-#include "tracks/TrackError.h"
 #include "tracks/TrackInfoReply.h"
+#include "tracks/TrackError.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace zvr {
 namespace {
-
-TEST(DecimalInt, AcceptsOnlyASignedRunOfDigitsInRange) {
-    struct Case {
-        const char* text;
-        bool ok;
-        std::int32_t value;
-    };
-    const Case cases[] = {
-        {"17", true, 17},
-        {"-1", true, -1},
-        {"+5", true, 5},
-        {"2147483647", true, 2147483647},
-        {"-2147483648", true, INT32_MIN},
-        {"2147483648", false, 0},
-        {"", false, 0},
-        {"-", false, 0},
-        {" 17", false, 0},
-        {"17 ", false, 0},
-        {"1x", false, 0},
-        {"$1F", false, 0},
-        {"99999999999999999999", false, 0},
-    };
-    for (const Case& c : cases) {
-        std::int32_t value = 12345;
-        EXPECT_EQ(c.ok, TryParseInt32(c.text, value)) << '"' << c.text << '"';
-        if (c.ok) {
-            EXPECT_EQ(c.value, value) << c.text;
-        } else {
-            EXPECT_EQ(12345, value) << "a refused text leaves the value alone: " << c.text;
-        }
-    }
-}
-
-TEST(ReplyLines, SplitAtEveryKindOfLineBreak) {
-    using Lines = std::vector<std::string>;
-    EXPECT_EQ(Lines{}, SplitReplyLines(""));
-    EXPECT_EQ(Lines{"a"}, SplitReplyLines("a"));
-    EXPECT_EQ(Lines{"a"}, SplitReplyLines("a\r\n"));
-    EXPECT_EQ((Lines{"a", "b", "c", "d"}), SplitReplyLines("a\r\nb\rc\nd"));
-    EXPECT_EQ((Lines{"a", "", "b"}), SplitReplyLines("a\n\nb\n"));
-    EXPECT_EQ((Lines{"a", ""}), SplitReplyLines("a\n\r\n"));
-    EXPECT_EQ((Lines{""}), SplitReplyLines("\n"));
-}
 
 TEST(TrackInfoReply, ClassifiesTheSiteAnswers) {
     using Kind = TTrackInfoReply::Kind;
