@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
         loop.ProcessMessages();
 
         platform::LogOnStart logOn(self, "zvrmcm2r");
-        auto frmMain = std::make_unique<TfrmMain>(MainFormOptions{
+        auto frmMain = std::make_unique<TfrmMain>(TMainFormOptions{
             .AppDir = platform::Utf8ToAnsi(appDir.string()),
             .WinePrefix = winePrefix,
             .SearchRoots = platform::PrefixSearchRoots::FromEnvironment(),

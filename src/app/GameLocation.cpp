@@ -19,8 +19,8 @@ std::optional<std::string> GameDirInPrefix(const std::filesystem::path& prefix) 
     return gameDir;
 }
 
-std::vector<GamePlace> FindGameInPrefixes(const platform::PrefixSearchRoots& roots) {
-    std::vector<GamePlace> found;
+std::vector<TGamePlace> FindGameInPrefixes(const platform::PrefixSearchRoots& roots) {
+    std::vector<TGamePlace> found;
     for (const platform::WinePrefixPlace& place : platform::ListWinePrefixes(roots)) {
         if (std::optional<std::string> gameDir = GameDirInPrefix(place.Prefix)) {
             const std::string source = platform::PrefixSourceName(place.Source);

@@ -11,7 +11,7 @@ namespace zvr {
 
 // Where the game is installed: on Linux the Wine prefix whose registry names the game's folder, on Windows
 // the system's own registry (no prefix).
-struct GamePlace {
+struct TGamePlace {
     std::filesystem::path Prefix; // empty on Windows
     std::string GameDir;          // as the registry names it: "C:\Games\MCM2"
     // For the status line, ANSI: "the Lutris prefix ~/Games/mcm2".
@@ -32,7 +32,7 @@ std::optional<std::string> GameDirInPrefix(const std::filesystem::path& prefix);
 
 // Every prefix of the places members' tools keep them in (platform/WinePrefixes.h) that holds the game,
 // in the order of the places. Each prefix's registry is read for the one key only.
-std::vector<GamePlace> FindGameInPrefixes(const platform::PrefixSearchRoots& roots);
+std::vector<TGamePlace> FindGameInPrefixes(const platform::PrefixSearchRoots& roots);
 
 // "the Lutris prefix ~/Games/mcm2", ANSI.
 std::string DescribePrefix(const std::string& sourceName, const std::filesystem::path& prefix,

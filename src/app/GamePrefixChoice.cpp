@@ -125,7 +125,7 @@ bool TfrmMain::LocateGame() {
     return false;
 }
 
-void TfrmMain::UseGamePlace(const GamePlace& place, bool chosen) {
+void TfrmMain::UseGamePlace(const TGamePlace& place, bool chosen) {
     if (chosen) {
         // The game is used for this run even when the choice cannot be kept; the handler says why.
         try {
@@ -150,7 +150,7 @@ void TfrmMain::ShowPrefixChoice() {
     sbRecorder->Enabled = false;
     lblVersion->Caption = GetVersionString();
     lbGamePrefixes->Items.Clear();
-    for (const GamePlace& place : GamePrefixes) {
+    for (const TGamePlace& place : GamePrefixes) {
         lbGamePrefixes->Items.Add(place.Label + "  (" + place.GameDir + ")");
     }
     lbGamePrefixes->SetItemIndex(-1);
@@ -172,7 +172,7 @@ void TfrmMain::btnUseGamePrefixClick(TObject*) {
         ShowStatus(texts::shell::kChoosePrefixFirst.Reveal(), TSeverity::Warning);
         return;
     }
-    const GamePlace place = GamePrefixes[static_cast<std::size_t>(index)];
+    const TGamePlace place = GamePrefixes[static_cast<std::size_t>(index)];
     LeaveNoGameState();
     UseGamePlace(place, true);
     StartWithGame();

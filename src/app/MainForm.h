@@ -51,7 +51,7 @@ namespace zvr {
 // Destroying the window is FormDestroy: the settings are saved then.
 class TfrmMain : public TForm {
   public:
-    explicit TfrmMain(const MainFormOptions& options);
+    explicit TfrmMain(const TMainFormOptions& options);
     ~TfrmMain() override;
 
     // --- Fields shared by the program's parts -------------------------------------------------------
@@ -68,7 +68,7 @@ class TfrmMain : public TForm {
     bool FirstShow = true;
     bool OnlineMode = false; // kept by the online timer
 
-    SiteAddresses Site; // decoded at the start of FormCreate
+    TSiteAddresses Site; // decoded at the start of FormCreate
     platform::FileSystem Files;
     platform::LocaleInfo Locale;
     platform::Clock& Clock;
@@ -157,7 +157,7 @@ class TfrmMain : public TForm {
     // "?RV=...&RFC=...&RFS=...", every value base64-encoded.
     std::string StartPageQuery();
     // RFC and RFS, worked out once on first use.
-    const BuildFingerprint& Fingerprint();
+    const TBuildFingerprint& Fingerprint();
 
     // --- Panels --------------------------------------------------------------------------------------
     void ShowPanel(Panel panel);
@@ -280,7 +280,7 @@ class TfrmMain : public TForm {
     TButton* btnUseGamePrefix = nullptr;
     TEdit* edGamePrefix = nullptr;
     TButton* btnGamePrefix = nullptr;
-    std::vector<GamePlace> GamePrefixes; // what lbGamePrefixes lists, in its order
+    std::vector<TGamePlace> GamePrefixes; // what lbGamePrefixes lists, in its order
     void btnUseGamePrefixClick(TObject* Sender);
     void btnGamePrefixClick(TObject* Sender);
 
@@ -321,7 +321,7 @@ class TfrmMain : public TForm {
     void LoadTimes();
 
   private:
-    void CreateWindowExtras(const MainFormOptions& options);
+    void CreateWindowExtras(const TMainFormOptions& options);
     void ReleaseWindowExtras();
     void ShowNoGameState();
     void CreateTimesView();
@@ -343,7 +343,7 @@ class TfrmMain : public TForm {
     void StartWithGame();
     // Takes the place's prefix and game folder, says so on the status line and, when the member chose it,
     // saves it as the settings' GamePrefix.
-    void UseGamePlace(const GamePlace& place, bool chosen);
+    void UseGamePlace(const TGamePlace& place, bool chosen);
     void ShowPrefixChoice();
     void LeaveNoGameState();
     void CreateGamePrefixControls();
@@ -368,7 +368,7 @@ class TfrmMain : public TForm {
 
     std::string siteBaseOverride_;
     std::string fingerprintFile_;
-    std::optional<BuildFingerprint> fingerprint_;
+    std::optional<TBuildFingerprint> fingerprint_;
     // Saving what was never loaded would overwrite the stored profile and password with the form's
     // defaults, so the settings are written back only after a load that ran to its end.
     bool settingsLoaded_ = false;

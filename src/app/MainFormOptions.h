@@ -21,7 +21,7 @@ class Desktop;
 //
 // The desktop carries the event loop (timers, the error handler) and the screen size the window position
 // is checked against.
-struct MainFormOptions {
+struct TMainFormOptions {
     // The program's own folder (host path, no trailing separator): settings, log, track databases and
     // record pages live here.
     std::string AppDir;

@@ -20,8 +20,8 @@ constexpr HeldText kTrackRecordsPage{"track-records"};
 constexpr HeldText kRecordPageName{"zvrrecords.htm"};
 } // namespace
 
-SiteAddresses DecodeSiteAddresses(const std::string& baseOverride) {
-    SiteAddresses site;
+TSiteAddresses DecodeSiteAddresses(const std::string& baseOverride) {
+    TSiteAddresses site;
     site.Base = baseOverride.empty() ? kBase.Reveal() : baseOverride;
     site.HelpPage = site.Base + kHelpPage.Reveal();
     site.RecorderHomePage = site.Base + kRecorderHomePage.Reveal();

@@ -20,7 +20,7 @@ namespace zvr {
 //   track-info      track lookup (POST)
 //   track-records   a track's online records, opened in the user's browser
 // Record page name: "zvrrecords.htm" (its stem "zvrrecords" starts every archived record page's name).
-struct SiteAddresses {
+struct TSiteAddresses {
     std::string Base;
     std::string HelpPage;
     std::string RecorderHomePage;
@@ -36,6 +36,6 @@ struct SiteAddresses {
 };
 
 // baseOverride empty: the base address built into the program.
-SiteAddresses DecodeSiteAddresses(const std::string& baseOverride);
+TSiteAddresses DecodeSiteAddresses(const std::string& baseOverride);
 
 } // namespace zvr

@@ -54,7 +54,7 @@ TSiteClientParts TfrmMain::SiteClientParts() {
         .PageFields =
             [this] {
                 const int profile = cbProfiles->ItemIndex();
-                const BuildFingerprint& fingerprint = Fingerprint();
+                const TBuildFingerprint& fingerprint = Fingerprint();
                 return TSitePageFields{
                     .Name = profile >= 0 ? cbProfiles->Items[profile] : std::string(),
                     .Password = edMemPass->Text,

@@ -17,7 +17,7 @@
 
 namespace zvr {
 
-TfrmMain::TfrmMain(const MainFormOptions& options)
+TfrmMain::TfrmMain(const TMainFormOptions& options)
     : TForm(options.Desktop, "frmMain"), AppDir(options.AppDir),
       ReportFallbackFolder(options.ReportFallbackFolder), Files(platform::PathMap(options.WinePrefix)),
       Locale(options.Locale), Clock(options.Clock), Shell(options.Shell),
@@ -129,12 +129,12 @@ std::string TfrmMain::GetVersionString() const {
 }
 
 std::string TfrmMain::StartPageQuery() {
-    const BuildFingerprint& fingerprint = Fingerprint();
+    const TBuildFingerprint& fingerprint = Fingerprint();
     return "?RV=" + EncodeBase64(GetVersionString()) + "&RFC=" + EncodeBase64(fingerprint.Rfc) +
            "&RFS=" + EncodeBase64(fingerprint.Rfs);
 }
 
-const BuildFingerprint& TfrmMain::Fingerprint() {
+const TBuildFingerprint& TfrmMain::Fingerprint() {
     if (!fingerprint_) {
         std::string file = fingerprintFile_;
         if (file.empty()) {

@@ -10,7 +10,7 @@
 
 namespace zvr {
 
-void TfrmMain::CreateWindowExtras(const MainFormOptions& options) {
+void TfrmMain::CreateWindowExtras(const TMainFormOptions& options) {
     // The tab title tells how many race reports wait in the outbox.
     UnsentCount = [this] { return static_cast<int>(Recorder.UnsentCount()); };
     // The status line is read back through its up-down and its history, never typed in.

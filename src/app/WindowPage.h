@@ -16,7 +16,7 @@ bool OpenWindowPage(platform::Shell& shell, const std::string& address, bool app
 
 // The settings file's choice (the Setup panel's "Open in a window of its own", key AppWindow, on unless
 // the file says 0), read before the window itself loads the settings. appDir: the program's folder as
-// MainFormOptions::AppDir has it.
+// TMainFormOptions::AppDir has it.
 bool AppWindowWanted(const platform::FileSystem& files, const std::string& appDir);
 
 } // namespace zvr

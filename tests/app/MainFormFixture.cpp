@@ -58,12 +58,12 @@ std::string MainFormTest::ReadLog() const {
     return ReadText(appDir / "ZVRMCM2R.LOG");
 }
 
-MainFormOptions MainFormTest::Options() {
+TMainFormOptions MainFormTest::Options() {
     return Options(shell);
 }
 
-MainFormOptions MainFormTest::Options(platform::Shell& withShell) {
-    return MainFormOptions{
+TMainFormOptions MainFormTest::Options(platform::Shell& withShell) {
+    return TMainFormOptions{
         .AppDir = appDir.string(),
         .WinePrefix = prefix,
         .SiteBase = "http://league.test/",

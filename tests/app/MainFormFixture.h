@@ -36,8 +36,8 @@ class MainFormTest : public ::testing::Test {
 
     // What Start() builds the window from: the world above, with the fake clock, the given shell (the fake
     // one when none is named) and the desktop.
-    MainFormOptions Options();
-    MainFormOptions Options(platform::Shell& withShell);
+    TMainFormOptions Options();
+    TMainFormOptions Options(platform::Shell& withShell);
     TfrmMain& Start();
     void Stop() { form.reset(); }
     // "3/15/2024 2:30:05 PM - " + message.

@@ -45,7 +45,7 @@ void RecorderTest::WriteSettings(const std::string& profile, const std::string& 
 }
 
 TfrmMain& RecorderTest::Start() {
-    form = std::make_unique<TfrmMain>(MainFormOptions{
+    form = std::make_unique<TfrmMain>(TMainFormOptions{
         .AppDir = ProgramPath(appDir),
         .WinePrefix = prefix,
         .SiteBase = server.Base(),

@@ -7,8 +7,8 @@
 namespace zvr {
 namespace {
 
-TEST(SiteAddresses, PagesFollowTheBaseAddress) {
-    const SiteAddresses site = DecodeSiteAddresses("http://league.test:8080/zvr/");
+TEST(TSiteAddresses, PagesFollowTheBaseAddress) {
+    const TSiteAddresses site = DecodeSiteAddresses("http://league.test:8080/zvr/");
     EXPECT_EQ(site.Base, "http://league.test:8080/zvr/");
     for (const std::string* page :
          {&site.HelpPage, &site.RecorderHomePage, &site.RaceReportPage, &site.TournamentInfoPage,

@@ -44,7 +44,7 @@ class GamePrefixSearchTest : public MainFormTest {
     // The window started as the program starts it without WINEPREFIX: it searches the home.
     TfrmMain& StartSearching(const fs::path& winePrefix = {}) {
         form.reset();
-        MainFormOptions options = Options();
+        TMainFormOptions options = Options();
         options.WinePrefix = winePrefix;
         options.SearchRoots = platform::PrefixSearchRoots{.Home = home, .DataHome = {}, .ConfigHome = {}};
         form = std::make_unique<TfrmMain>(options);
