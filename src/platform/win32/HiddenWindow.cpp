@@ -29,4 +29,12 @@ void RunMessageLoop() {
     }
 }
 
+std::thread StartWindowThread(std::function<void(std::promise<void>& ready)> run) {
+    std::promise<void> ready;
+    std::future<void> started = ready.get_future();
+    std::thread thread([run = std::move(run), &ready] { run(ready); });
+    started.wait();
+    return thread;
+}
+
 } // namespace zvr::platform::win32

@@ -2,6 +2,10 @@
 
 #include "platform/win32/WinText.h"
 
+#include <functional>
+#include <future>
+#include <thread>
+
 namespace zvr::platform::win32 {
 
 // The never-shown window a thread of ours keeps to hear the system's messages (the tray icon's events, the
@@ -17,5 +21,9 @@ void* WindowOwner(HWND window, UINT message, LPARAM lParam);
 
 // Hands the thread's messages to their windows until WM_QUIT comes.
 void RunMessageLoop();
+
+// Starts the thread that keeps such a window and returns it once run has set ready (with its window made,
+// or found that it cannot be).
+std::thread StartWindowThread(std::function<void(std::promise<void>& ready)> run);
 
 } // namespace zvr::platform::win32

@@ -48,10 +48,7 @@ struct SessionEndWatch::Impl {
 
 SessionEndWatch::SessionEndWatch(std::function<void()> endSession) : impl_(std::make_unique<Impl>()) {
     impl_->endSession = std::move(endSession);
-    std::promise<void> ready;
-    std::future<void> started = ready.get_future();
-    impl_->thread = std::thread([this, &ready] { impl_->Watch(ready); });
-    started.wait();
+    impl_->thread = win32::StartWindowThread([this](std::promise<void>& ready) { impl_->Watch(ready); });
 }
 
 SessionEndWatch::~SessionEndWatch() {

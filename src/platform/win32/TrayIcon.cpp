@@ -208,10 +208,7 @@ struct TrayIcon::Impl {
 
 TrayIcon::TrayIcon(std::function<void(Command)> command) : impl_(std::make_unique<Impl>()) {
     impl_->command = std::move(command);
-    std::promise<void> ready;
-    std::future<void> started = ready.get_future();
-    impl_->thread = std::thread([this, &ready] { impl_->Run(ready); });
-    started.wait();
+    impl_->thread = win32::StartWindowThread([this](std::promise<void>& ready) { impl_->Run(ready); });
 }
 
 TrayIcon::~TrayIcon() {
