@@ -12,6 +12,10 @@ namespace zvr::platform {
 
 std::string AnsiToUtf8(const std::string& ansi);
 
+// Appends one character, a code point up to U+10FFFF, in UTF-8 (for texts the program decodes itself: the
+// registry's escapes, UTF-16 files).
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Characters without an ANSI form, and bytes that are not valid UTF-8,
 // become '?'.
 std::string Utf8ToAnsi(const std::string& utf8);

@@ -17,5 +17,7 @@ class EFileError : public std::runtime_error {
 // ("Unable to move track Hill_Climb: permission denied"): the system's own message, its first letter in
 // lower case and without a final stop.
 std::string ReasonText(const std::error_code& reason);
+// The system's own message for reason, in ANSI, as each system words it; ReasonText tidies it.
+std::string SystemReasonMessage(const std::error_code& reason);
 
 } // namespace zvr::platform

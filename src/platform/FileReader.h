@@ -34,6 +34,11 @@ class FileReader {
     friend class FileSystem;
     FileReader(int fd, std::string name);
 
+    // Each system's own calls: closes the file unless moved away; one read of up to count bytes, 0 at the
+    // end of the file (Read repeats it until count bytes are in).
+    void Release() noexcept;
+    std::size_t ReadSome(char* buffer, std::size_t count);
+
     int fd_ = -1;
     std::string name_;
 };

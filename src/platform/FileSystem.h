@@ -89,6 +89,8 @@ class FileSystem {
         std::string pattern;
     };
     Mask SplitMask(const std::string& mask) const;
+    // The system's own second name for a file, without LinkFile's copy when it cannot be made.
+    bool HardLink(const std::string& from, const std::string& to) const;
 
     PathMap paths_;
 };

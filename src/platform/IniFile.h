@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvr::platform {
@@ -29,7 +30,7 @@ namespace zvr::platform {
 class IniFile {
   public:
     // Keeps a reference to files, which must outlive it.
-    IniFile(const FileSystem& files, std::string fileName);
+    IniFile(const FileSystem& files, std::string fileName) : files_(files), fileName_(std::move(fileName)) {}
 
     const std::string& FileName() const { return fileName_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace zvr::platform {
@@ -34,5 +35,8 @@ void CloseSocket(int socket);
 // The dotted address and port of the peer and of our own end; empty and 0 when unknown.
 void PeerAddress(int socket, std::string& address, int& port);
 void LocalAddress(int socket, std::string& address, int& port);
+// Each system's own look at one end of the connection (the peer's, or ours) for the two above: its IPv4
+// address and port in host order; false when it is unknown or not IPv4.
+bool SocketEndpoint(int socket, bool peer, std::uint32_t& address, std::uint16_t& port);
 
 } // namespace zvr::platform

@@ -35,6 +35,29 @@ TEST(Charset, ConvertsTheWindows1252Characters) {
     }
 }
 
+TEST(Charset, AppendsEachCodePointInItsShortestUtf8Form) {
+    struct Case {
+        char32_t cp;
+        std::string utf8;
+    } cases[] = {
+        {0x41, "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x20AC, "\xE2\x82\xAC"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        AppendUtf8(out, c.cp);
+        EXPECT_EQ(out, "x" + c.utf8) << static_cast<unsigned>(c.cp);
+    }
+}
+
 TEST(Charset, UnmappableAndBrokenUtf8BecomeQuestionMarks) {
     struct Case {
         std::string utf8;

@@ -104,6 +104,24 @@ TEST_F(IniFileTest, ValuesAreReadThroughA2048ByteBufferAndStayOnOneLine) {
     EXPECT_FALSE(ini.WritePrivateProfileString("OPT]IONS", "A", "x"));
 }
 
+TEST_F(IniFileTest, NamesAreTrimmedAndThoseAFileCannotHoldAreRefused) {
+    EXPECT_TRUE(ini.WritePrivateProfileString(" \tOPTIONS ", "  Profile\t", "Bob"));
+    EXPECT_EQ(ini.GetPrivateProfileString("OPTIONS", "Profile", ""), "Bob");
+    EXPECT_EQ(ini.GetPrivateProfileSectionKeys("OPTIONS"), std::vector<std::string>{"Profile"});
+
+    struct Case {
+        std::string section;
+        std::string key;
+    } refused[] = {
+        {"", "Key"},          {" \t ", "Key"},      {"OPTIONS", ""},     {"OPTIONS", "  "},
+        {"OPT\nIONS", "Key"}, {"OPTIONS", "K\rey"}, {"OPTIONS", "[Key"}, {"OPTIONS", " ;Key"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(ini.WritePrivateProfileString(c.section, c.key, "x")) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(ini.GetPrivateProfileSectionKeys("OPTIONS"), std::vector<std::string>{"Profile"});
+}
+
 TEST_F(IniFileTest, WritesToAReadOnlyFileOrFolderAreRefused) {
     ASSERT_TRUE(ini.WritePrivateProfileString("OPTIONS", "Profile", "Bob"));
     files.SetReadOnly(ini.FileName());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ServerSockets.h"
 #include "platform/Sockets.h"
 #include "support/UnknownHost.h"
 
@@ -97,6 +98,31 @@ TEST(SocketTest, DataMovesBothWaysAndPeekLeavesItQueued) {
     EXPECT_EQ(socket->Receive(buffer, sizeof buffer).count, 0);
     ::close(peer);
     EXPECT_EQ(socket->Close(), 0);
+}
+
+TEST(SocketTest, AnAcceptedConnectionNamesBothItsEnds) {
+    std::string address = "unset";
+    int port = -1;
+    RawListener listener;
+    auto socket = NewSocket();
+    ASSERT_EQ(ConnectAndWait(*socket, listener.Port()), 0);
+    int peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+    PeerAddress(peer, address, port);
+    EXPECT_EQ(address, "127.0.0.1");
+    EXPECT_EQ(port, socket->LocalPort());
+    LocalAddress(peer, address, port);
+    EXPECT_EQ(address, "127.0.0.1");
+    EXPECT_EQ(port, listener.Port());
+    ::close(peer);
+
+    // What is no socket names nothing.
+    PeerAddress(-1, address, port);
+    EXPECT_EQ(address, "");
+    EXPECT_EQ(port, 0);
+    LocalAddress(-1, address, port);
+    EXPECT_EQ(address, "");
+    EXPECT_EQ(port, 0);
 }
 
 TEST(SocketTest, SendingToAResetPeerFailsWithoutKillingTheProcess) {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace zvr::platform {
 
@@ -19,23 +18,7 @@ std::string Reason() {
 
 } // namespace
 
-FileReader::FileReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-
-FileReader::FileReader(FileReader&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
-
-FileReader& FileReader::operator=(FileReader&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-        name_ = std::move(other.name_);
-    }
-    return *this;
-}
-
-FileReader::~FileReader() {
+void FileReader::Release() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);
     }
@@ -63,29 +46,16 @@ void FileReader::Seek(std::int64_t offset) {
     }
 }
 
-std::size_t FileReader::Read(void* buffer, std::size_t count) {
-    auto* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t n = ::read(fd_, out + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+std::size_t FileReader::ReadSome(char* buffer, std::size_t count) {
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer, count);
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
+        }
+        if (errno != EINTR) {
             throw EFileError("Cannot read file \"" + name_ + "\": " + Reason());
         }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
     }
-    return done;
-}
-
-std::string FileReader::Read(std::size_t count) {
-    std::string bytes(count, '\0');
-    bytes.resize(Read(bytes.data(), count));
-    return bytes;
 }
 
 } // namespace zvr::platform

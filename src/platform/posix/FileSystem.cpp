@@ -131,12 +131,6 @@ std::error_code Errno() {
 
 } // namespace
 
-FileSystem::FileSystem(PathMap paths) : paths_(std::move(paths)) {}
-
-fs::path FileSystem::HostPath(const std::string& path) const {
-    return paths_.ToHost(path);
-}
-
 bool FileSystem::FileExists(const std::string& path) const {
     auto st = StatOf(HostPath(path));
     return st && S_ISREG(st->st_mode);
@@ -219,21 +213,8 @@ bool FileSystem::IsReadOnly(const std::string& path) const {
     return st && (st->st_mode & kWriteBits) == 0;
 }
 
-std::string ReasonText(const std::error_code& reason) {
-    std::string text = Utf8ToAnsi(reason.message());
-    while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n')) {
-        text.pop_back();
-    }
-    // "Permission denied" reads "permission denied" after a colon; a leading abbreviation stays as it is.
-    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z')) {
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    }
-    return text;
-}
-
-bool FileSystem::DeleteFile(const std::string& path) const {
-    std::error_code reason;
-    return DeleteFile(path, reason);
+std::string SystemReasonMessage(const std::error_code& reason) {
+    return Utf8ToAnsi(reason.message());
 }
 
 bool FileSystem::DeleteFile(const std::string& path, std::error_code& reason) const {
@@ -257,11 +238,6 @@ bool FileSystem::DeleteFile(const std::string& path, std::error_code& reason) co
         return false;
     }
     return true;
-}
-
-bool FileSystem::MoveFile(const std::string& from, const std::string& to) const {
-    std::error_code reason;
-    return MoveFile(from, to, reason);
 }
 
 bool FileSystem::MoveFile(const std::string& from, const std::string& to, std::error_code& reason) const {
@@ -321,22 +297,6 @@ FileReader FileSystem::OpenRead(const std::string& path) const {
     return FileReader(fd, path);
 }
 
-std::int64_t FileSystem::FileSize(const std::string& path) const {
-    return OpenRead(path).Size();
-}
-
-std::string FileSystem::ReadFile(const std::string& path) const {
-    FileReader file = OpenRead(path);
-    std::string bytes;
-    std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0));
-    bytes.reserve(size);
-    char buffer[65536];
-    while (std::size_t n = file.Read(buffer, sizeof buffer)) {
-        bytes.append(buffer, n);
-    }
-    return bytes;
-}
-
 std::optional<double> FileSystem::FileAge(const std::string& path) const {
     auto st = StatOf(HostPath(path));
     if (!st) {
@@ -350,10 +310,6 @@ bool FileSystem::SetFileAge(const std::string& path, double oleDate) const {
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(OleDateToFileTime(oleDate));
     return ::utimensat(AT_FDCWD, HostPath(path).c_str(), times, 0) == 0;
-}
-
-void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes) const {
-    WriteFileAtomic(path, bytes, {});
 }
 
 namespace {
@@ -385,18 +341,8 @@ std::size_t FileSystem::RemoveStaleStaging(const std::string& path) const {
     return removed;
 }
 
-bool FileSystem::LinkFile(const std::string& from, const std::string& to) const {
-    const fs::path source = HostPath(from);
-    const fs::path target = HostPath(to);
-    if (::link(source.c_str(), target.c_str()) == 0) {
-        return true;
-    }
-    try {
-        WriteFileAtomic(to, ReadFile(from));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+bool FileSystem::HardLink(const std::string& from, const std::string& to) const {
+    return ::link(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
 }
 
 void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes,

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Charset.h"
+#include "platform/IniNames.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -15,15 +16,6 @@ constexpr std::size_t kValueBuffer = 2048;
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr char kUtf16LeBom[] = "\xFF\xFE";
 constexpr char kUtf16BeBom[] = "\xFE\xFF";
-
-std::string Trim(const std::string& s) {
-    std::size_t begin = s.find_first_not_of(" \t");
-    if (begin == std::string::npos) {
-        return {};
-    }
-    std::size_t end = s.find_last_not_of(" \t");
-    return s.substr(begin, end - begin + 1);
-}
 
 struct Line {
     std::string text;
@@ -41,24 +33,6 @@ struct Document {
     Encoding encoding = Encoding::Ansi;
     std::vector<Line> lines;
 };
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // UTF-16 (after its mark) to ANSI; an unpaired surrogate or a last odd byte becomes '?'.
 std::string Utf16ToAnsi(const std::string& bytes, std::size_t from, bool bigEndian) {
@@ -119,14 +93,15 @@ std::string AnsiToUtf16(const std::string& ansi, bool bigEndian) {
 Line Classify(std::string text) {
     Line line;
     line.text = std::move(text);
-    std::string trimmed = Trim(line.text);
+    std::string trimmed = TrimIniText(line.text);
     if (trimmed.empty() || trimmed[0] == ';') {
         return line;
     }
     if (trimmed[0] == '[') {
         std::size_t close = trimmed.find(']');
         line.kind = Line::Section;
-        line.name = Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        line.name =
+            TrimIniText(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
         return line;
     }
     std::size_t eq = trimmed.find('=');
@@ -134,8 +109,8 @@ Line Classify(std::string text) {
         return line;
     }
     line.kind = Line::Entry;
-    line.name = Trim(trimmed.substr(0, eq));
-    line.value = Trim(trimmed.substr(eq + 1));
+    line.name = TrimIniText(trimmed.substr(0, eq));
+    line.value = TrimIniText(trimmed.substr(eq + 1));
     if (line.value.size() >= 2 && (line.value.front() == '"' || line.value.front() == '\'') &&
         line.value.back() == line.value.front()) {
         line.value = line.value.substr(1, line.value.size() - 2);
@@ -229,19 +204,7 @@ std::optional<std::size_t> FindKey(const Document& doc, std::size_t header, cons
     return std::nullopt;
 }
 
-bool HasLineBreak(const std::string& s) {
-    return s.find_first_of("\r\n") != std::string::npos;
-}
-
-std::string WithoutLineBreaks(std::string s) {
-    std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; });
-    return s;
-}
-
 } // namespace
-
-IniFile::IniFile(const FileSystem& files, std::string fileName)
-    : files_(files), fileName_(std::move(fileName)) {}
 
 std::string IniFile::GetPrivateProfileString(const std::string& section, const std::string& key,
                                              const std::string& defaultValue) const {
@@ -268,14 +231,13 @@ std::string IniFile::GetPrivateProfileString(const std::string& section, const s
 
 bool IniFile::WritePrivateProfileString(const std::string& section, const std::string& key,
                                         const std::string& value) const {
-    const std::string sectionName = Trim(section);
-    const std::string keyName = Trim(key);
-    if (sectionName.empty() || HasLineBreak(sectionName) || sectionName.find(']') != std::string::npos ||
-        keyName.empty() || HasLineBreak(keyName) || keyName.find('=') != std::string::npos ||
-        keyName[0] == '[' || keyName[0] == ';') {
+    const auto names = IniNamesToWrite(section, key);
+    if (!names) {
         return false;
     }
-    const std::string text = WithoutLineBreaks(value);
+    const std::string& sectionName = names->section;
+    const std::string& keyName = names->key;
+    const std::string text = IniOneLine(value);
     try {
         Document doc;
         if (files_.FileExists(fileName_)) {
@@ -290,14 +252,14 @@ bool IniFile::WritePrivateProfileString(const std::string& section, const std::s
                 line = Classify(line.name + "=" + text);
             } else {
                 std::size_t at = SectionEnd(doc, *header);
-                while (at > *header + 1 && Trim(doc.lines[at - 1].text).empty()) {
+                while (at > *header + 1 && TrimIniText(doc.lines[at - 1].text).empty()) {
                     --at;
                 }
                 doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
                                  Classify(keyName + "=" + text));
             }
         } else {
-            if (!doc.lines.empty() && !Trim(doc.lines.back().text).empty()) {
+            if (!doc.lines.empty() && !TrimIniText(doc.lines.back().text).empty()) {
                 doc.lines.push_back(Classify(""));
             }
             doc.lines.push_back(Classify("[" + sectionName + "]"));

@@ -9,11 +9,7 @@ namespace zvr::platform {
 
 namespace fs = std::filesystem;
 
-bool WriteInstanceAddress(const fs::path& lockFile, const std::string& address) {
-    const fs::path file = InstanceAddressFile(lockFile);
-    if (file.empty()) {
-        return false;
-    }
+bool WriteAddressFile(const fs::path& file, const std::string& address) {
     // A fresh file each time: whatever stood there (another's file, a link) is not written through.
     const fs::path temporary = file.string() + ".new";
     ::unlink(temporary.c_str());
@@ -41,11 +37,7 @@ bool WriteInstanceAddress(const fs::path& lockFile, const std::string& address) 
     return ok;
 }
 
-std::string ReadInstanceAddress(const fs::path& lockFile) {
-    const fs::path file = InstanceAddressFile(lockFile);
-    if (file.empty()) {
-        return {};
-    }
+std::string ReadAddressFile(const fs::path& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return {};
@@ -61,8 +53,7 @@ std::string ReadInstanceAddress(const fs::path& lockFile) {
         }
     }
     ::close(fd);
-    const std::size_t end = text.find_first_of("\r\n");
-    return end == std::string::npos ? text : text.substr(0, end);
+    return text;
 }
 
 } // namespace zvr::platform

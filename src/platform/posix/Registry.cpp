@@ -20,21 +20,6 @@ namespace {
 
 constexpr char kWow64Node[] = "Wow6432Node";
 
-void AppendUtf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += '?';
-    }
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -92,7 +77,7 @@ std::string Unescape(const std::string& line, std::size_t& pos, char stop) {
                 cp = cp * 16 + static_cast<unsigned long>(HexDigit(line[pos++]));
                 ++digits;
             }
-            AppendUtf8(utf8, cp);
+            AppendUtf8(utf8, static_cast<char32_t>(cp));
             break;
         }
         default:
@@ -102,7 +87,7 @@ std::string Unescape(const std::string& line, std::size_t& pos, char stop) {
                      ++digits) {
                     cp = cp * 8 + static_cast<unsigned long>(line[pos++] - '0');
                 }
-                AppendUtf8(utf8, cp);
+                AppendUtf8(utf8, static_cast<char32_t>(cp));
             } else {
                 utf8 += e; // \\ \" and anything else stand for themselves
             }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 namespace zvr::platform {
 
@@ -23,23 +22,7 @@ std::string Reason() {
 
 } // namespace
 
-FileReader::FileReader(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
-
-FileReader::FileReader(FileReader&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), name_(std::move(other.name_)) {}
-
-FileReader& FileReader::operator=(FileReader&& other) noexcept {
-    if (this != &other) {
-        if (fd_ != -1) {
-            CloseHandle(HandleOf(fd_));
-        }
-        fd_ = std::exchange(other.fd_, -1);
-        name_ = std::move(other.name_);
-    }
-    return *this;
-}
-
-FileReader::~FileReader() {
+void FileReader::Release() noexcept {
     if (fd_ != -1) {
         CloseHandle(HandleOf(fd_));
     }
@@ -69,27 +52,13 @@ void FileReader::Seek(std::int64_t offset) {
     }
 }
 
-std::size_t FileReader::Read(void* buffer, std::size_t count) {
-    auto* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
-        DWORD n = 0;
-        if (!ReadFile(HandleOf(fd_), out + done, chunk, &n, nullptr)) {
-            throw EFileError("Cannot read file \"" + name_ + "\": " + Reason());
-        }
-        if (n == 0) {
-            break;
-        }
-        done += n;
+std::size_t FileReader::ReadSome(char* buffer, std::size_t count) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    DWORD n = 0;
+    if (!ReadFile(HandleOf(fd_), buffer, chunk, &n, nullptr)) {
+        throw EFileError("Cannot read file \"" + name_ + "\": " + Reason());
     }
-    return done;
-}
-
-std::string FileReader::Read(std::size_t count) {
-    std::string bytes(count, '\0');
-    bytes.resize(Read(bytes.data(), count));
-    return bytes;
+    return n;
 }
 
 } // namespace zvr::platform

@@ -71,12 +71,6 @@ template <typename Take> void Enumerate(const std::string& mask, Take take) {
 
 } // namespace
 
-FileSystem::FileSystem(PathMap paths) : paths_(std::move(paths)) {}
-
-fs::path FileSystem::HostPath(const std::string& path) const {
-    return paths_.ToHost(path);
-}
-
 bool FileSystem::FileExists(const std::string& path) const {
     auto attributes = AttributesOf(path);
     return attributes && !IsFolder(*attributes);
@@ -130,18 +124,9 @@ bool FileSystem::IsReadOnly(const std::string& path) const {
     return attributes && !IsFolder(*attributes) && IsReadOnlyAttribute(*attributes);
 }
 
-std::string ReasonText(const std::error_code& reason) {
-    std::string text = reason.category() == std::system_category()
-                           ? win32::ErrorText(static_cast<DWORD>(reason.value()))
-                           : reason.message();
-    while (!text.empty() && (text.back() == '.' || text.back() == ' ' || text.back() == '\n')) {
-        text.pop_back();
-    }
-    // "Access is denied" reads "access is denied" after a colon; a leading abbreviation stays as it is.
-    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z')) {
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    }
-    return text;
+std::string SystemReasonMessage(const std::error_code& reason) {
+    return reason.category() == std::system_category() ? win32::ErrorText(static_cast<DWORD>(reason.value()))
+                                                       : reason.message();
 }
 
 namespace {
@@ -151,11 +136,6 @@ std::error_code LastError() {
 }
 
 } // namespace
-
-bool FileSystem::DeleteFile(const std::string& path) const {
-    std::error_code reason;
-    return DeleteFile(path, reason);
-}
 
 bool FileSystem::DeleteFile(const std::string& path, std::error_code& reason) const {
     reason.clear();
@@ -174,11 +154,6 @@ bool FileSystem::DeleteFile(const std::string& path, std::error_code& reason) co
         return false;
     }
     return true;
-}
-
-bool FileSystem::MoveFile(const std::string& from, const std::string& to) const {
-    std::error_code reason;
-    return MoveFile(from, to, reason);
 }
 
 bool FileSystem::MoveFile(const std::string& from, const std::string& to, std::error_code& reason) const {
@@ -228,22 +203,6 @@ FileReader FileSystem::OpenRead(const std::string& path) const {
     return FileReader(static_cast<int>(reinterpret_cast<std::intptr_t>(file)), path);
 }
 
-std::int64_t FileSystem::FileSize(const std::string& path) const {
-    return OpenRead(path).Size();
-}
-
-std::string FileSystem::ReadFile(const std::string& path) const {
-    FileReader file = OpenRead(path);
-    std::string bytes;
-    std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0));
-    bytes.reserve(size);
-    char buffer[65536];
-    while (std::size_t n = file.Read(buffer, sizeof buffer)) {
-        bytes.append(buffer, n);
-    }
-    return bytes;
-}
-
 std::optional<double> FileSystem::FileAge(const std::string& path) const {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(win32::WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
@@ -266,10 +225,6 @@ bool FileSystem::SetFileAge(const std::string& path, double oleDate) const {
     bool ok = SetFileTime(file, nullptr, nullptr, &time) != 0;
     CloseHandle(file);
     return ok;
-}
-
-void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes) const {
-    WriteFileAtomic(path, bytes, {});
 }
 
 namespace {
@@ -297,16 +252,8 @@ std::size_t FileSystem::RemoveStaleStaging(const std::string& path) const {
     return removed;
 }
 
-bool FileSystem::LinkFile(const std::string& from, const std::string& to) const {
-    if (CreateHardLinkW(win32::WidePath(to).c_str(), win32::WidePath(from).c_str(), nullptr)) {
-        return true;
-    }
-    try {
-        WriteFileAtomic(to, ReadFile(from));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+bool FileSystem::HardLink(const std::string& from, const std::string& to) const {
+    return CreateHardLinkW(win32::WidePath(to).c_str(), win32::WidePath(from).c_str(), nullptr) != 0;
 }
 
 void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes,

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/IniNames.h"
 #include "platform/Text.h"
 #include "platform/win32/WinText.h"
 
@@ -29,27 +30,12 @@ std::wstring Wide(const std::string& text) {
     return win32::WideFromCodePage(text);
 }
 
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-bool HasLineBreak(const std::string& s) {
-    return s.find_first_of("\r\n") != std::string::npos;
-}
-
 std::string FolderOf(const std::string& path) {
     const auto sep = path.find_last_of("\\/:");
     return sep == std::string::npos ? std::string(".") : path.substr(0, sep + 1);
 }
 
 } // namespace
-
-IniFile::IniFile(const FileSystem& files, std::string fileName)
-    : files_(files), fileName_(std::move(fileName)) {}
 
 std::string IniFile::GetPrivateProfileString(const std::string& section, const std::string& key,
                                              const std::string& defaultValue) const {
@@ -61,11 +47,8 @@ std::string IniFile::GetPrivateProfileString(const std::string& section, const s
 
 bool IniFile::WritePrivateProfileString(const std::string& section, const std::string& key,
                                         const std::string& value) const {
-    const std::string sectionName = Trim(section);
-    const std::string keyName = Trim(key);
-    if (sectionName.empty() || HasLineBreak(sectionName) || sectionName.find(']') != std::string::npos ||
-        keyName.empty() || HasLineBreak(keyName) || keyName.find('=') != std::string::npos ||
-        keyName[0] == '[' || keyName[0] == ';') {
+    const auto names = IniNamesToWrite(section, key);
+    if (!names) {
         return false;
     }
     const std::wstring widePath = FullPath(fileName_);
@@ -75,10 +58,8 @@ bool IniFile::WritePrivateProfileString(const std::string& section, const std::s
                                 : (!files_.DirectoryExists(folder) || files_.IsReadOnly(folder))) {
         return false;
     }
-    std::string text = value;
-    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    return ::WritePrivateProfileStringW(Wide(sectionName).c_str(), Wide(keyName).c_str(), Wide(text).c_str(),
-                                        widePath.c_str()) != 0;
+    return ::WritePrivateProfileStringW(Wide(names->section).c_str(), Wide(names->key).c_str(),
+                                        Wide(IniOneLine(value)).c_str(), widePath.c_str()) != 0;
 }
 
 std::vector<std::string> IniFile::GetPrivateProfileSectionKeys(const std::string& section) const {
@@ -109,7 +90,7 @@ std::vector<std::string> IniFile::GetPrivateProfileSectionKeys(const std::string
 }
 
 bool IniFile::KeyExists(const std::string& section, const std::string& key) const {
-    const std::string wanted = UpperCaseAnsi(Trim(key));
+    const std::string wanted = UpperCaseAnsi(TrimIniText(key));
     const auto keys = GetPrivateProfileSectionKeys(section);
     return std::any_of(keys.begin(), keys.end(),
                        [&](const std::string& name) { return UpperCaseAnsi(name) == wanted; });

@@ -9,11 +9,7 @@ namespace fs = std::filesystem;
 // The lock file is the named mutex's anchor in the user's own temporary folder (NamedMutex): no other
 // user can read or plant files there, so the file's attributes are what is checked.
 
-bool WriteInstanceAddress(const fs::path& lockFile, const std::string& address) {
-    const fs::path file = InstanceAddressFile(lockFile);
-    if (file.empty()) {
-        return false;
-    }
+bool WriteAddressFile(const fs::path& file, const std::string& address) {
     // A fresh file each time: whatever stood there (a link, a folder's junction) is not written through.
     const fs::path temporary = file.native() + L".new";
     DeleteFileW(temporary.c_str());
@@ -34,11 +30,7 @@ bool WriteInstanceAddress(const fs::path& lockFile, const std::string& address) 
     return ok;
 }
 
-std::string ReadInstanceAddress(const fs::path& lockFile) {
-    const fs::path file = InstanceAddressFile(lockFile);
-    if (file.empty()) {
-        return {};
-    }
+std::string ReadAddressFile(const fs::path& file) {
     HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -56,8 +48,7 @@ std::string ReadInstanceAddress(const fs::path& lockFile) {
         }
     }
     CloseHandle(handle);
-    const std::size_t end = text.find_first_of("\r\n");
-    return end == std::string::npos ? text : text.substr(0, end);
+    return text;
 }
 
 } // namespace zvr::platform

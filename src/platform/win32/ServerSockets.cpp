@@ -32,20 +32,6 @@ SocketTransfer Result(int n) {
     return SocketTransfer{-1, WSAGetLastError() == WSAEWOULDBLOCK};
 }
 
-void Describe(const sockaddr_storage& sa, std::string& address, int& port) {
-    address.clear();
-    port = 0;
-    if (sa.ss_family != AF_INET) {
-        return;
-    }
-    const auto& in = reinterpret_cast<const sockaddr_in&>(sa);
-    char text[INET_ADDRSTRLEN] = {};
-    if (inet_ntop(AF_INET, &in.sin_addr, text, sizeof text) != nullptr) {
-        address = text;
-    }
-    port = ntohs(in.sin_port);
-}
-
 } // namespace
 
 int AcceptConnection(int listening) {
@@ -85,22 +71,18 @@ void CloseSocket(int socket) {
     closesocket(Handle(socket));
 }
 
-void PeerAddress(int socket, std::string& address, int& port) {
+bool SocketEndpoint(int socket, bool peer, std::uint32_t& address, std::uint16_t& port) {
     sockaddr_storage sa{};
     int len = sizeof sa;
-    if (getpeername(Handle(socket), reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-        sa.ss_family = AF_UNSPEC;
+    auto* at = reinterpret_cast<sockaddr*>(&sa);
+    if ((peer ? getpeername(Handle(socket), at, &len) : getsockname(Handle(socket), at, &len)) != 0 ||
+        sa.ss_family != AF_INET) {
+        return false;
     }
-    Describe(sa, address, port);
-}
-
-void LocalAddress(int socket, std::string& address, int& port) {
-    sockaddr_storage sa{};
-    int len = sizeof sa;
-    if (getsockname(Handle(socket), reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-        sa.ss_family = AF_UNSPEC;
-    }
-    Describe(sa, address, port);
+    const auto& in = reinterpret_cast<const sockaddr_in&>(sa);
+    address = ntohl(in.sin_addr.s_addr);
+    port = ntohs(in.sin_port);
+    return true;
 }
 
 } // namespace zvr::platform

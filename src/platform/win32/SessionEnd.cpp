@@ -1,6 +1,7 @@
 #include "platform/SessionEnd.h"
 
-#include "platform/win32/WinText.h"
+#include "platform/win32/HiddenWindow.h"
+
 #include <future>
 #include <thread>
 
@@ -19,11 +20,7 @@ struct SessionEndWatch::Impl {
     DWORD threadId = 0;
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* self = static_cast<Impl*>(win32::WindowOwner(window, message, lParam));
         switch (message) {
         case WM_QUERYENDSESSION:
             return TRUE; // nothing to ask the user: the settings are saved on the way out
@@ -39,34 +36,19 @@ struct SessionEndWatch::Impl {
 
     void Watch(std::promise<void>& ready) {
         threadId = GetCurrentThreadId();
-        WNDCLASSEXW type{};
-        type.cbSize = sizeof type;
-        type.lpfnWndProc = &Procedure;
-        type.hInstance = GetModuleHandleW(nullptr);
-        type.lpszClassName = kClass;
-        RegisterClassExW(&type);
-        // Top-level and never shown: message-only windows do not hear of the session's end.
-        window = CreateWindowExW(0, kClass, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), this);
+        window = win32::CreateHiddenWindow(kClass, L"", &Procedure, this);
         ready.set_value();
         if (window == nullptr) {
             return;
         }
-        MSG message{};
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        win32::RunMessageLoop();
         DestroyWindow(window);
     }
 };
 
 SessionEndWatch::SessionEndWatch(std::function<void()> endSession) : impl_(std::make_unique<Impl>()) {
     impl_->endSession = std::move(endSession);
-    std::promise<void> ready;
-    std::future<void> started = ready.get_future();
-    impl_->thread = std::thread([this, &ready] { impl_->Watch(ready); });
-    started.wait();
+    impl_->thread = win32::StartWindowThread([this](std::promise<void>& ready) { impl_->Watch(ready); });
 }
 
 SessionEndWatch::~SessionEndWatch() {

@@ -1,7 +1,7 @@
 #include "platform/TrayIcon.h"
 
+#include "platform/win32/HiddenWindow.h"
 #include "platform/win32/ProgramIcons.h"
-#include "platform/win32/WinText.h"
 
 #include <shellapi.h>
 
@@ -138,11 +138,7 @@ struct TrayIcon::Impl {
     }
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* self = static_cast<Impl*>(win32::WindowOwner(window, message, lParam));
         if (self == nullptr) {
             return DefWindowProcW(window, message, wParam, lParam);
         }
@@ -196,14 +192,7 @@ struct TrayIcon::Impl {
     void Run(std::promise<void>& ready) {
         threadId = GetCurrentThreadId();
         taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-        WNDCLASSEXW type{};
-        type.cbSize = sizeof type;
-        type.lpfnWndProc = &Procedure;
-        type.hInstance = GetModuleHandleW(nullptr);
-        type.lpszClassName = kClass;
-        RegisterClassExW(&type);
-        window = CreateWindowExW(0, kClass, L"ZVR MCM2 Recorder", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), this);
+        window = win32::CreateHiddenWindow(kClass, L"ZVR MCM2 Recorder", &Procedure, this);
         if (window != nullptr) {
             Add();
         }
@@ -211,11 +200,7 @@ struct TrayIcon::Impl {
         if (window == nullptr) {
             return;
         }
-        MSG message{};
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        win32::RunMessageLoop();
         Remove();
         DestroyWindow(window);
     }
@@ -223,10 +208,7 @@ struct TrayIcon::Impl {
 
 TrayIcon::TrayIcon(std::function<void(Command)> command) : impl_(std::make_unique<Impl>()) {
     impl_->command = std::move(command);
-    std::promise<void> ready;
-    std::future<void> started = ready.get_future();
-    impl_->thread = std::thread([this, &ready] { impl_->Run(ready); });
-    started.wait();
+    impl_->thread = win32::StartWindowThread([this](std::promise<void>& ready) { impl_->Run(ready); });
 }
 
 TrayIcon::~TrayIcon() {

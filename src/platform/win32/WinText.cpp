@@ -101,6 +101,18 @@ std::filesystem::path HostPathOf(const std::string& ansiPath) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+double OleDateFromSystemTime(const SYSTEMTIME& time) {
+    DateParts parts;
+    parts.Year = time.wYear;
+    parts.Month = time.wMonth;
+    parts.Day = time.wDay;
+    parts.Hour = time.wHour;
+    parts.Minute = time.wMinute;
+    parts.Second = time.wSecond;
+    parts.Millisecond = time.wMilliseconds;
+    return EncodeDateTime(parts);
+}
+
 double OleDateFromFileTime(const FILETIME& time, bool twoSeconds) {
     // FileTimeToLocalFileTime would apply today's offset to every date: a file written in winter would
     // read an hour off all summer. The time zone's rules give the offset of the file's own date.
@@ -109,15 +121,11 @@ double OleDateFromFileTime(const FILETIME& time, bool twoSeconds) {
     if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &st)) {
         return 0;
     }
-    DateParts parts;
-    parts.Year = st.wYear;
-    parts.Month = st.wMonth;
-    parts.Day = st.wDay;
-    parts.Hour = st.wHour;
-    parts.Minute = st.wMinute;
-    parts.Second = twoSeconds ? (st.wSecond & ~1) : st.wSecond;
-    parts.Millisecond = twoSeconds ? 0 : st.wMilliseconds;
-    return EncodeDateTime(parts);
+    if (twoSeconds) {
+        st.wSecond = static_cast<WORD>(st.wSecond & ~1);
+        st.wMilliseconds = 0;
+    }
+    return OleDateFromSystemTime(st);
 }
 
 bool FileTimeFromOleDate(double oleDate, FILETIME& time) {

@@ -51,6 +51,8 @@ std::filesystem::path HostPathOf(const std::string& ansiPath);
 // time or not), as the C library's localtime does; seconds rounded down to an even number when twoSeconds
 // is set. FileTimeFromOleDate is its inverse.
 double OleDateFromFileTime(const FILETIME& time, bool twoSeconds);
+// A local SYSTEMTIME as an OLE date, to the millisecond.
+double OleDateFromSystemTime(const SYSTEMTIME& time);
 bool FileTimeFromOleDate(double oleDate, FILETIME& time);
 
 } // namespace zvr::platform::win32
