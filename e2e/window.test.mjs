@@ -316,6 +316,12 @@ for (const size of sizes) {
             await waitForText(page, '#lblOnlineMemHead', 'Members with your tracks');
             await page.selectOption('#cbTMType', 'Nationals');
             await page.click('#Button2');
+            // The counts show already from choosing the type; keys go to the list once the rebuild is over
+            // and the list takes them again, and once the splash has closed (it closes 3 s after the start, and
+            // a key pressed as it closes can be lost).
+            await waitForStatus(page, /Refreshing track list finished$/);
+            await waitForControl(page, 'lbTrackList', (c) => c.enabled);
+            await page.waitForFunction(() => !window.zvr.snapshot.forms.some((f) => f.name === 'frmSplash'));
             await waitForText(page, '#lblInstCnt', '2');
             await page.focus('#lbTrackList');
             await page.keyboard.type('hi');
