@@ -309,7 +309,16 @@ export function makeGamePrefix(root) {
     const game = path.join(prefix, 'drive_c', 'Games', 'MCM2');
     fs.mkdirSync(game, { recursive: true });
     fs.writeFileSync(path.join(game, 'mcm2.exe'), 'MZ');
-    fs.writeFileSync(path.join(prefix, 'system.reg'), [
+    const registry = path.join(prefix, 'system.reg');
+    if (fs.existsSync(registry)) {
+        // A prefix wineboot made: the key goes where a 32-bit game's installer leaves it in a 64-bit prefix,
+        // after the keys Wine wrote (the wine server is not running, so the file is read afresh).
+        fs.appendFileSync(registry, ['',
+            '[Software\\\\Wow6432Node\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1700000000',
+            '"HardDriveRootPath"="C:\\\\Games\\\\MCM2"', ''].join('\n'));
+        return { prefix, game };
+    }
+    fs.writeFileSync(registry, [
         'WINE REGISTRY Version 2', '',
         '[Software\\\\Microsoft\\\\Microsoft Games\\\\Motocross Madness 2] 1700000000',
         '"HardDriveRootPath"="C:\\\\Games\\\\MCM2"', ''].join('\n'));
@@ -339,10 +348,10 @@ export function installProgram(root, settings = null, folderName = 'app') {
 // tracks (file name without .ENV: its contents), and a copy of the program
 // whose settings select Speedy with a password, followed by moreSettings
 // (whole lines). Returns { root, prefix, national, appDir, program, lockDir }.
-export function makeSpeedyWorld(prefixName, { tracks = {}, moreSettings = '', accented = false } = {}) {
+export function makeSpeedyWorld(prefixName, { tracks = {}, moreSettings = '', accented = false, root: given = null } = {}) {
     // With accented set, the whole world (the Wine prefix and the user's temporary folder too) lies under
-    // "José" and the program's folder is named "Zoë".
-    const root = accented ? path.join(tempFolder(prefixName), 'Jos\u00e9') : tempFolder(prefixName);
+    // "José" and the program's folder is named "Zoë". A given root may hold a prefix made beforehand.
+    const root = given || (accented ? path.join(tempFolder(prefixName), 'Jos\u00e9') : tempFolder(prefixName));
     fs.mkdirSync(root, { recursive: true });
     const { prefix, game } = makeGamePrefix(root);
     const profileDir = path.join(game, 'UI', 'PROFILE', 'Speedy');

@@ -1,9 +1,11 @@
 // The world both page benchmarks run in: the program in a folder of its own, a game at C:\Games\MCM2 in a
 // Wine-style prefix with the profile Speedy, and a national track database of a chosen number of records
-// (the list the Tracks panel loads when Nationals is chosen).
+// (the list the Tracks panel loads when Nationals is chosen). With ZVR_WINDOWS_PROGRAM naming zvrmcm2r.exe, the
+// program is the Windows build under Wine.
 import fs from 'node:fs';
 import path from 'node:path';
-import { makeSpeedyWorld, openProgram, serveSite, showPanel, shutDown } from '../../e2e/helpers.js';
+import { makeSpeedyWorld, openProgram, prepareGamePrefix, serveSite, showPanel, shutDown, tempFolder, windowsProgram }
+    from '../../e2e/helpers.js';
 
 const recordSize = 240;
 
@@ -20,8 +22,14 @@ function trackRecord(i) {
     return rec;
 }
 
-export function makeWorld(tracks) {
-    const world = makeSpeedyWorld('zvr-bench-page-');
+// With ZVR_WINDOWS_PROGRAM set, the world's prefix is a real Wine prefix, made before the game goes into it.
+export async function makeWorld(tracks) {
+    let root = null;
+    if (windowsProgram) {
+        root = tempFolder('zvr-bench-page-');
+        await prepareGamePrefix(path.join(root, 'prefix'));
+    }
+    const world = makeSpeedyWorld('zvr-bench-page-', { root });
     const records = [];
     for (let i = 0; i < tracks; i++)
         records.push(trackRecord(i));
@@ -30,11 +38,11 @@ export function makeWorld(tracks) {
 }
 
 // Runs measureIn(run) on the program started in a fresh world of that many tracks, with the Tracks panel
-// showing the national list loaded (run holds page and program); then ends it all and removes the world.
+// showing the national list loaded (run holds page, program and prefix); then ends it all and removes the world.
 export async function withTrackList(tracks, measureIn) {
-    const world = makeWorld(tracks);
+    const world = await makeWorld(tracks);
     const site = await serveSite(() => '<html><body>league site</body></html>');
-    const run = { site, folder: world.root };
+    const run = { site, folder: world.root, prefix: world.prefix };
     try {
         Object.assign(run, await openProgram(world));
         const { page } = run;

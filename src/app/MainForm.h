@@ -328,6 +328,9 @@ class TfrmMain : public TForm {
     void CreateUnsentStrip();
     void ShowSelectedUnsent();
     std::vector<std::string> unsentNames_;
+    // How many reports the Records panel last listed: the title and the tray read it many times a second
+    // (each published pass, each tray refresh), and counting walks the outbox folders each time.
+    std::optional<std::size_t> unsentListed_;
     std::vector<bool> unsentReplies_;
     // Without the game the track actions stay off, whatever re-enables the panel.
     void KeepNoGameControls();

@@ -112,6 +112,7 @@ void TfrmMain::ShowUnsentReports() {
     ShowSelectedUnsent();
 
     const std::size_t unsent = reports.size();
+    unsentListed_ = unsent;
     pnlUnsent->Visible = unsent > 0;
     lblUnsent->Caption = unsent > 0 ? UnsentText(unsent) : std::string();
     const int top = unsent > 0 ? kStripTop + kStripHeight : kStripTop;

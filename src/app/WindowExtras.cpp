@@ -12,7 +12,9 @@ namespace zvr {
 
 void TfrmMain::CreateWindowExtras(const TMainFormOptions& options) {
     // The tab title tells how many race reports wait in the outbox.
-    UnsentCount = [this] { return static_cast<int>(Recorder.UnsentCount()); };
+    UnsentCount = [this] {
+        return static_cast<int>(unsentListed_ ? *unsentListed_ : Recorder.UnsentCount());
+    };
     // The status line is read back through its up-down and its history, never typed in.
     edStatus->TabStop = false;
     udStatus->Associate = edStatus;

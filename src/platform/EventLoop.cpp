@@ -138,8 +138,14 @@ void EventLoop::WaitForWork(unsigned maxMs) {
     wake_.wait_until(lock, deadline, [this] { return !posted_.empty() || quit_; });
 }
 
+// Only a posted task, a timer falling due or Quit can give this loop work, and each of them ends the wait:
+// an idle window sleeps until its next timer instead of waking ten times a second, which under Wine costs
+// the wine server a round trip each time.
 void EventLoop::Run() {
-    RunUntil([] { return false; });
+    constexpr unsigned kUntilWoken = 24 * 60 * 60 * 1000;
+    while (ProcessMessages()) {
+        WaitForWork(kUntilWoken);
+    }
 }
 
 void EventLoop::RunUntil(const std::function<bool()>& done) {

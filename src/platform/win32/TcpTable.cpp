@@ -3,18 +3,23 @@
 #include "platform/win32/WinText.h"
 
 #include <cstring>
+// The IP helper declares its IPv6 calls only after the IPv6 types are known.
+#include <winsock2.h>
+#include <ws2ipdef.h>
+
 #include <iphlpapi.h>
 
 namespace zvr::platform {
 
 namespace {
 
-// The table of one address family, in the buffer GetExtendedTcpTable fills; empty when it fails.
-std::vector<unsigned char> Table(ULONG family, TCP_TABLE_CLASS kind) {
+// A table the IP helper fills in a buffer the caller gives, as the named call does (GetExtendedTcpTable,
+// GetTcp6Table); empty when it fails.
+template <typename Fill> std::vector<unsigned char> Table(Fill fill) {
     std::vector<unsigned char> buffer(16384);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        DWORD size = static_cast<DWORD>(buffer.size());
-        DWORD result = GetExtendedTcpTable(buffer.data(), &size, FALSE, family, kind, 0);
+        ULONG size = static_cast<ULONG>(buffer.size());
+        const ULONG result = fill(buffer.data(), &size);
         if (result == NO_ERROR) {
             return buffer;
         }
@@ -46,7 +51,12 @@ bool AsIpv4(const UCHAR (&address)[16], std::uint32_t& out) {
 
 bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
     rows.clear();
-    const std::vector<unsigned char> v4 = Table(AF_INET, TCP_TABLE_BASIC_ALL);
+    const std::vector<unsigned char> v4 = Table([](void* buffer, ULONG* size) {
+        DWORD room = *size;
+        const DWORD result = GetExtendedTcpTable(buffer, &room, FALSE, AF_INET, TCP_TABLE_BASIC_ALL, 0);
+        *size = room;
+        return static_cast<ULONG>(result);
+    });
     if (v4.empty()) {
         return false;
     }
@@ -56,14 +66,19 @@ bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
         rows.push_back(
             {r.dwState, r.dwLocalAddr, r.dwLocalPort & 0xFFFF, r.dwRemoteAddr, r.dwRemotePort & 0xFFFF});
     }
-    // Dual-stack sockets of the IPv6 table; a host without IPv6 has no second table.
-    const std::vector<unsigned char> v6 = Table(AF_INET6, TCP_TABLE_OWNER_PID_ALL);
+    // Dual-stack sockets of the IPv6 table; a host without IPv6 has no second table. The table without
+    // owners: under Wine, naming each socket's process walks every process's open files, three times a
+    // minute while recording.
+    const std::vector<unsigned char> v6 = Table([](void* buffer, ULONG* size) {
+        return GetTcp6Table(static_cast<PMIB_TCP6TABLE>(buffer), size, FALSE);
+    });
     if (!v6.empty()) {
-        const auto* table6 = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(v6.data());
+        const auto* table6 = reinterpret_cast<const MIB_TCP6TABLE*>(v6.data());
         for (DWORD i = 0; i < table6->dwNumEntries; ++i) {
-            const MIB_TCP6ROW_OWNER_PID& r = table6->table[i];
-            TcpRow row{r.dwState, 0, r.dwLocalPort & 0xFFFF, 0, r.dwRemotePort & 0xFFFF};
-            if (AsIpv4(r.ucLocalAddr, row.LocalAddr) && AsIpv4(r.ucRemoteAddr, row.RemoteAddr)) {
+            const MIB_TCP6ROW& r = table6->table[i];
+            TcpRow row{static_cast<std::uint32_t>(r.State), 0, r.dwLocalPort & 0xFFFF, 0,
+                       r.dwRemotePort & 0xFFFF};
+            if (AsIpv4(r.LocalAddr.s6_addr, row.LocalAddr) && AsIpv4(r.RemoteAddr.s6_addr, row.RemoteAddr)) {
                 rows.push_back(row);
             }
         }

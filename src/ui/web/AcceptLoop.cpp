@@ -1,16 +1,46 @@
 #include "ui/web/AcceptLoop.h"
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 
 #include "platform/ServerSockets.h"
+#include "platform/Sockets.h"
 #include "ui/web/ConnectionStream.h"
 
 namespace zvr {
 
 namespace {
 
-// How long the acceptor waits for a connection before it looks whether the loop is stopping.
-constexpr int kAcceptSliceMs = 100;
+// How long the acceptor waits for a connection before it looks whether the loop is stopping. Stop wakes
+// it at once with a connection of its own; the slice only bounds a wake that could not connect.
+constexpr int kAcceptSliceMs = 1000;
+
+// Connects to the listening socket, so that an acceptor waiting on it wakes now.
+void WakeAcceptor(int listening) {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+    if (!platform::SocketEndpoint(listening, false, address, port)) {
+        return;
+    }
+    if (address == 0) {
+        address = 0x7F000001; // listening on every address: loopback reaches it
+    }
+    int error = 0;
+    const std::unique_ptr<platform::TcpSocket> socket = platform::TcpSocket::Create(false, error);
+    if (!socket) {
+        return;
+    }
+    // The socket calls take the address's four bytes in network order.
+    const std::uint32_t network =
+        std::endian::native == std::endian::big
+            ? address
+            : (address >> 24) | ((address >> 8) & 0xFF00) | ((address << 8) & 0xFF0000) | (address << 24);
+    const int started = socket->Connect(network, port);
+    if (started == 0 || started == platform::wsa::WouldBlock) {
+        socket->Wait(platform::Writable, kAcceptSliceMs);
+    }
+}
 // The library's own bound on requests per connection.
 constexpr int kRequestsPerConnection = 100;
 
@@ -122,6 +152,7 @@ void AcceptLoop::Stop() {
         return;
     }
     if (acceptor_.joinable()) {
+        WakeAcceptor(listening_);
         acceptor_.join();
     }
     platform::ShutDownSocket(listening_);

@@ -10,8 +10,10 @@ namespace zvr {
 
 namespace {
 
-// How long one wait lasts before it looks whether the server is stopping.
-constexpr std::chrono::milliseconds kSlice{100};
+// How long one wait lasts before it looks whether the server is stopping. Stopping shuts the socket down,
+// which ends a wait at once; the slice only bounds a system where it would not, and is long because each
+// wake of an idle connection costs (under Wine a round trip to the wine server).
+constexpr std::chrono::milliseconds kSlice{1000};
 
 } // namespace
 

@@ -210,15 +210,18 @@ void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Respo
         Presence& operator=(const Presence&) = delete;
     } presence{desktop};
     const bool delta = request.has_param("delta") && request.has_param("since") && window.changes;
-    // Waits in slices so that stopping the server never hangs on a poll.
+    // Waits in slices so that stopping the server never hangs on a poll. The window's own publisher is
+    // told when the server stops, so its wait needs no slices: an idle page then wakes nothing until the
+    // window changes or the poll's time is up.
     const auto deadline = std::chrono::steady_clock::now() + options.longPoll;
+    const auto pollSlice = publisher ? options.longPoll : kPollSlice;
     State state;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        const auto slice = std::clamp(left, std::chrono::milliseconds(0), kPollSlice);
+        const auto slice = std::clamp(left, std::chrono::milliseconds(0), pollSlice);
         state = delta ? window.changes(after, slice) : window.state(after, slice);
-        if (state.version > after || left <= kPollSlice || stopping) {
+        if (state.version > after || left <= pollSlice || stopping) {
             break;
         }
     }
@@ -431,6 +434,9 @@ void WebServer::Stop() {
     Impl& s = *impl_;
     if (!s.started || s.stopping.exchange(true)) {
         return;
+    }
+    if (s.publisher) {
+        s.publisher->StopWaiting();
     }
     s.apiLoop->Stop();
     s.fileLoop->Stop();

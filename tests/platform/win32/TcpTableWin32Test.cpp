@@ -1,10 +1,12 @@
-// The machine's TCP table through GetExtendedTcpTable: a loopback connection to a port of the game's
+// The machine's TCP table through the IP helper: a loopback connection to a port of the game's
 // multi-player range (2300..2400, the fixed range being what this test is about) shows in it, from both
 // ends, in the IP helper's byte order.
 #include "platform/Sockets.h"
 #include "platform/TcpTable.h"
 
 #include <gtest/gtest.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include <algorithm>
 #include <chrono>
@@ -73,4 +75,46 @@ TEST(TcpTableWin32, LoopbackConnectionToAGamePortIsListed) {
     };
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
                                [&](const TcpRow& a, const TcpRow& b) { return key(a) < key(b); }));
+}
+
+// A game hosted on a dual-stack socket (IPv6, taking IPv4 too) shows in the IPv6 table only; its rows come
+// over as IPv4 ones: the listening socket with no address, a loopback connection with the mapped address.
+TEST(TcpTableWin32, DualStackSocketOfAGamePortIsListedAsIpv4) {
+    // Made first: the platform's socket starts Winsock for the plain calls below.
+    int error = 0;
+    auto client = TcpSocket::Create(true, error);
+    ASSERT_TRUE(client);
+    const SOCKET listener = ::socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    DWORD v6Only = 0;
+    ASSERT_EQ(::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&v6Only),
+                           sizeof v6Only),
+              0);
+    std::uint16_t port = 2300;
+    for (; port <= 2400; ++port) {
+        sockaddr_in6 any{};
+        any.sin6_family = AF_INET6;
+        any.sin6_port = htons(port);
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&any), sizeof any) == 0) {
+            break;
+        }
+    }
+    ASSERT_LE(port, 2400) << "every port of the game's range is taken";
+    ASSERT_EQ(::listen(listener, 1), 0);
+
+    const int started = client->Connect(kLoopback, port);
+    ASSERT_TRUE(started == 0 || started == wsa::WouldBlock) << started;
+    ASSERT_NE(client->Wait(Writable, 5000) & Writable, 0u);
+    ASSERT_EQ(client->ConnectResult(), 0);
+    const SOCKET server = ::accept(listener, nullptr, nullptr);
+    ASSERT_NE(server, INVALID_SOCKET);
+
+    std::vector<TcpRow> rows;
+    ASSERT_TRUE(GetTcpTable(rows, false));
+    EXPECT_TRUE(Has(rows, NetPort(port), NetPort(client->LocalPort())));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const TcpRow& r) {
+        return r.State == TcpListen && r.LocalAddr == 0 && r.LocalPort == NetPort(port);
+    }));
+    ::closesocket(server);
+    ::closesocket(listener);
 }
