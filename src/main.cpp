@@ -29,6 +29,7 @@
 #include "platform/SelfPath.h"
 #include "platform/SessionEnd.h"
 #include "platform/Shell.h"
+#include "platform/StopSignals.h"
 #include "platform/SystemNotifier.h"
 #include "platform/TrayIcon.h"
 #include "platform/WinePrefixes.h"
@@ -36,29 +37,18 @@
 #include "ui/web/PageShell.h"
 #include "ui/web/WebServer.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <stop_token>
 #include <string_view>
 #include <thread>
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnStopSignal(int) {
-    stopRequested.store(true);
-}
-
-constexpr unsigned kSignalPollMs = 100;
 // How often the tray icon's tooltip and icon are brought up to date.
 constexpr unsigned kTrayRefreshMs = 1000;
 // How long the end of the session waits for the settings to be saved before Windows may go on.
@@ -103,11 +93,10 @@ int main(int argc, char** argv) {
                                  AppWindowWanted(files, platform::Utf8ToAnsi(appDir.string())));
     }
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    platform::StopSignals stopSignals;
     ClosedSignal closed;
-    platform::SessionEndWatch sessionEnd([&closed] {
-        stopRequested.store(true);
+    platform::SessionEndWatch sessionEnd([&closed, &stopSignals] {
+        stopSignals.Raise();
         closed.WaitUntilClosed();
     });
 
@@ -201,27 +190,25 @@ int main(int argc, char** argv) {
             });
         }
 
-        // Looked for beside the loop: a timer tick of the loop's own would count as a pass that may have
-        // changed the window, ten times a second.
-        std::jthread signalWatch([&loop, &frmMain](std::stop_token stop) {
-            std::mutex mutex;
-            std::condition_variable_any wake;
-            std::unique_lock lock(mutex);
-            while (!stop.stop_requested()) {
-                if (stopRequested.exchange(false)) {
-                    loop.Post([&frmMain] {
-                        if (frmMain->Visible) {
-                            frmMain->Close();
-                        }
-                    });
-                }
-                wake.wait_for(lock, stop, std::chrono::milliseconds(kSignalPollMs), [] { return false; });
+        // Waited for beside the loop, which a signal cannot wake itself. However the loop ends, the watch is
+        // closed before its thread is joined.
+        std::jthread signalWatch([&loop, &frmMain, &stopSignals] {
+            while (stopSignals.Wait()) {
+                loop.Post([&frmMain] {
+                    if (frmMain->Visible) {
+                        frmMain->Close();
+                    }
+                });
             }
         });
+        struct CloseFirst {
+            platform::StopSignals& signals;
+            ~CloseFirst() { signals.Close(); }
+        } closeWatch{stopSignals};
 
         frmMain->Show();
         loop.Run();
-        signalWatch.request_stop();
+        stopSignals.Close();
         signalWatch.join();
 
         tray.reset();
