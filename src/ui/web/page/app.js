@@ -23,7 +23,7 @@
 import { isAppWindow, placeAppWindow } from './app-window.js';
 import { afterRender, installNotificationLeave, installScreenReport } from './desktop.js';
 import { installHistoryClosing } from './control-edit.js';
-import { create, placeChild, removeFrom } from './draw.js';
+import { create, placeChildren } from './draw.js';
 import { renderForm } from './forms.js';
 import { formFor, installKeyboard } from './keyboard.js';
 import { boxLayer, desktopElement, extrasLayer, popupLayer } from './layers.js';
@@ -44,6 +44,7 @@ function render(snap) {
     desktopEl.style.width = screen.width + 'px';
     desktopEl.style.height = screen.height + 'px';
 
+    const focused = document.activeElement;
     const nodes = page.nodes;
     const seen = new Set();
     const forms = snap.forms || [];
@@ -63,8 +64,7 @@ function render(snap) {
         elements.push(renderForm(form, seen, form.name === active));
     });
     elements.push(popupLayer(), boxLayer(), extrasLayer());
-    elements.forEach((el, i) => placeChild(desktopEl, el, i));
-    removeFrom(desktopEl, elements.length);
+    placeChildren(desktopEl, elements, 0);
     placeAppWindow(desktopEl, forms, snap.mainForm);
 
     for (const [key, node] of nodes) {
@@ -76,9 +76,20 @@ function render(snap) {
             nodes.delete(key);
         }
     }
+    keepFocusOf(focused);
     renderPopup(snap.popup || null);
     renderBoxes(snap.messageBoxes || [], forms);
     afterRender(snap);
+}
+
+// A form raised over others moves, and the element holding the keyboard focus inside it loses it: the
+// focus goes back where it was, so that the next key reaches it.
+function keepFocusOf(focused) {
+    const now = document.activeElement;
+    if (focused && focused !== document.body && focused !== now && (!now || now === document.body) &&
+        focused.isConnected) {
+        focused.focus({ preventScroll: true });
+    }
 }
 
 page.token = new URLSearchParams(location.search).get('token') || '';

@@ -14,7 +14,7 @@ import { buildImage } from './control-image.js';
 import { buildLabel } from './control-label.js';
 import { buildList } from './control-list.js';
 import { buildUpDown } from './control-updown.js';
-import { applyFont, create, modifiers, offsetIn, place, placeChild, removeFrom } from './draw.js';
+import { applyFont, create, modifiers, offsetIn, place, placeChildren } from './draw.js';
 import { page } from './state.js';
 import { send } from './transport.js';
 
@@ -59,8 +59,7 @@ export function renderChildren(container, controls, formName, seen, offset) {
     for (const control of controls) {
         elements.push(...renderControl(control, formName, seen));
     }
-    elements.forEach((el, i) => placeChild(container, el, offset + i));
-    removeFrom(container, offset + elements.length);
+    placeChildren(container, elements, offset);
 }
 
 // Returns the elements the control puts into its parent, in order.

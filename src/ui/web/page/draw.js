@@ -101,16 +101,24 @@ export function setCaption(el, text) {
 
 // Keeps el at position index among parent's children, moving it only
 // when it is not there already (moving an iframe would reload it).
-export function placeChild(parent, el, index) {
+function placeChild(parent, el, index) {
     if (parent.children[index] !== el) {
         parent.insertBefore(el, parent.children[index] || null);
     }
 }
 
-export function removeFrom(parent, keepCount) {
-    while (parent.children.length > keepCount) {
-        parent.removeChild(parent.lastElementChild);
+// Makes parent's children from index offset on the elements, in order. The children that go are taken
+// out first, so that those that stay are already in place and are not moved: moving an element takes the
+// keyboard focus from inside it (the splash closing below the main form would), and reloads an iframe.
+export function placeChildren(parent, elements, offset) {
+    const kept = new Set(elements);
+    for (let i = parent.children.length - 1; i >= offset; i--) {
+        const child = parent.children[i];
+        if (!kept.has(child)) {
+            parent.removeChild(child);
+        }
     }
+    elements.forEach((el, i) => placeChild(parent, el, offset + i));
 }
 
 export function create(tag, className) {
