@@ -178,7 +178,9 @@ function timeChange(page, trigger, expect) {
         observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
         const timer = setTimeout(() => {
             observer.disconnect();
-            reject(new Error(`not shown within 60 s: ${JSON.stringify(expect)}, saw ${label.textContent}`));
+            reject(new Error(`not shown within 60 s: ${JSON.stringify(expect)}, saw ${label.textContent} and ` +
+                `${list.querySelectorAll('.list-item').length} rows at version ${window.zvr.version}, answer ` +
+                `${JSON.stringify(window.zvrAnswer)}, status "${document.getElementById('edStatus')?.value}"`));
         }, 60000);
         window.zvrAnswer = null;
         window.zvrAnswered = look;
