@@ -73,6 +73,16 @@ async function bootPrefix(prefix) {
 
 async function makeWorld() {
     const world = makeSpeedyWorld('zvr-bench-choose-');
+    try {
+        await fillWorld(world);
+    } catch (error) {
+        fs.rmSync(world.root, { recursive: true, force: true });
+        throw error;
+    }
+    return world;
+}
+
+async function fillWorld(world) {
     if (windowsProgram)
         await bootPrefix(world.prefix);
     const date = oleLocalDate(fileTime);
@@ -86,7 +96,6 @@ async function makeWorld() {
     world.database = path.join(world.appDir, 'NATIONAL.DAT');
     world.aside = path.join(world.root, 'NATIONAL.DAT.aside');
     fs.writeFileSync(world.database, Buffer.concat(records));
-    return world;
 }
 
 // In the page: every answer to an event is kept (its version and when it came), so that a change whose
