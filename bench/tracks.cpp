@@ -193,14 +193,17 @@ class ProgramSide {
     // cbTMTypeChange: the list emptied and filled from the database.
     int LoadList() {
         list_->Items.Clear();
-        const zvr::TTrackListing listing = zvr::ListTracks(
+        zvr::TTrackListing listing = zvr::ListTracks(
             zvr::TTrackDatabase(collection_.Files(), collection_.Places().DatabaseFile()).Read(),
             zvr::TTrackFilter{});
-        for (const zvr::TTrackListEntry& entry : listing.Entries) {
+        std::vector<zvr::TListItems::TNewEntry> entries;
+        entries.reserve(listing.Entries.size());
+        for (zvr::TTrackListEntry& entry : listing.Entries) {
             auto track = std::make_unique<zvr::TTrackObj>();
             track->Rec = entry.Rec;
-            list_->Items.AddObject(entry.Key, std::move(track));
+            entries.push_back({std::move(entry.Key), std::move(track)});
         }
+        list_->Items.AddObjects(std::move(entries));
         return list_->Items.Count();
     }
 

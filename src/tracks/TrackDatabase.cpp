@@ -19,6 +19,7 @@ TTrackDatabase::TContent TTrackDatabase::Load() const {
         return content;
     }
     platform::FileReader reader = files_.OpenRead(path_);
+    content.Found = true;
     content.Recs.reserve(static_cast<std::size_t>(std::max<std::int64_t>(reader.Size(), 0)) /
                          TTrackRec::Size);
     std::string& damaged = content.Unreadable;

@@ -22,6 +22,7 @@ class TTrackDatabase {
         std::vector<TTrackRec> Recs;
         std::size_t Skipped = 0; // 240-byte blocks that are no track record, a part block at the end as one
         std::string Unreadable;  // their bytes, in file order
+        bool Found = false;      // the file was there
     };
 
     // Every track record in file order; a missing file is an empty database. A block that is no track

@@ -3,6 +3,8 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace zvr {
 
@@ -46,7 +48,20 @@ TTrackListing ListTracks(const std::vector<TTrackRec>& recs, const TTrackFilter&
             listing.Entries.push_back({TrackSortKey(rec), rec});
         }
     }
-    std::stable_sort(listing.Entries.begin(), listing.Entries.end(), TrackEntryBefore);
+    // Each key's collation made once, so that sorting compares bytes rather than texts stage by stage at
+    // every step; equal collations keep the records' order, as comparing the keys themselves would.
+    std::vector<std::pair<std::string, std::size_t>> order;
+    order.reserve(listing.Entries.size());
+    for (std::size_t i = 0; i < listing.Entries.size(); ++i) {
+        order.emplace_back(platform::TextLocaleSortKey(listing.Entries[i].Key), i);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<TTrackListEntry> sorted;
+    sorted.reserve(order.size());
+    for (const auto& [collation, index] : order) {
+        sorted.push_back(std::move(listing.Entries[index]));
+    }
+    listing.Entries = std::move(sorted);
     return listing;
 }
 

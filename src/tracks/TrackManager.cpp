@@ -84,13 +84,17 @@ void TTrackManager::LoadList() {
     if (content.Skipped > 0) {
         parts_.ShowStatus(SkippedRecordsText(content.Skipped, std::string()), TSeverity::Warning);
     }
-    const TTrackListing listing = ListTracks(content.Recs, filter);
+    TTrackListing listing = ListTracks(content.Recs, filter);
     Counts = listing.Counts;
-    for (const TTrackListEntry& entry : listing.Entries) {
+    // In the list's order already: the list takes them in one step.
+    std::vector<TListItems::TNewEntry> entries;
+    entries.reserve(listing.Entries.size());
+    for (TTrackListEntry& entry : listing.Entries) {
         auto track = std::make_unique<TTrackObj>();
         track->Rec = entry.Rec;
-        view_.List->Items.AddObject(entry.Key, std::move(track));
+        entries.push_back({std::move(entry.Key), std::move(track)});
     }
+    view_.List->Items.AddObjects(std::move(entries));
 
     view_.InstalledCount->Caption = std::to_string(Counts.InstalledCount);
     view_.BackupCount->Caption = std::to_string(Counts.BackupCount);

@@ -21,6 +21,19 @@ std::string MatchKey(const std::string& name) {
     return platform::UpperCaseAscii(name);
 }
 
+// Whether the records are the same, byte for byte as the file holds them.
+bool SameRecords(const std::vector<TTrackRec>& a, const std::vector<TTrackRec>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].ToBytes() != b[i].ToBytes()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 TTrackRebuild::TTrackRebuild(TTrackRebuildParts parts) : parts_(std::move(parts)) {}
@@ -40,7 +53,7 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
         parts_.ShowStatus(SkippedRecordsText(content.Skipped, database.KeepUnreadable(content)),
                           TSeverity::Warning);
     }
-    std::vector<TTrackRec> recs = std::move(content.Recs);
+    std::vector<TTrackRec> recs = content.Recs;
     // One listing of the type folder answers both the stored records' statuses and which files are there.
     const TTrackStatusRule rule(parts_.Files, places);
     for (TTrackRec& rec : recs) {
@@ -88,7 +101,11 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
         }
     }
 
-    database.Rewrite(recs);
+    // A database that would be written again byte for byte is left as it is: a rebuild that found
+    // nothing new and no status changed (what a filter box's reload mostly is) then writes nothing.
+    if (!content.Found || content.Skipped > 0 || !SameRecords(content.Recs, recs)) {
+        database.Rewrite(recs);
+    }
     return added;
 }
 

@@ -258,6 +258,10 @@ void TCustomListBox::ItemInserted(int index) {
     Shift(anchor_, index, 1);
 }
 
+void TCustomListBox::ItemsAppended() {
+    Changed();
+}
+
 void TCustomListBox::ItemRemoved(int index) {
     Changed();
     Shift(itemIndex_, index, -1);

@@ -111,6 +111,8 @@ class TCustomListBox : public TControl {
   private:
     friend class TListItems;
     void ItemInserted(int index);
+    // Entries added after every other one: nothing that stands moves.
+    void ItemsAppended();
     void ItemRemoved(int index);
     void ItemsCleared();
     void ClampTopIndex();

@@ -37,6 +37,41 @@ int TListItems::AddObject(std::string text, std::unique_ptr<TObject> object) {
     return index;
 }
 
+bool TListItems::FollowInOrder(const std::vector<TNewEntry>& entries) const {
+    // The first goes where AddObject would put it, at the end; each of the others after the one before.
+    if (entries.empty() || SortedPosition(entries.front().Text) != Count()) {
+        return entries.empty();
+    }
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (owner_.CompareStrings(entries[i - 1].Text, entries[i].Text) > 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TListItems::AddObjects(std::vector<TNewEntry> entries) {
+    if (entries.empty()) {
+        return;
+    }
+    // An entry equal to the one before it goes after it, as AddObject puts it: order within equal texts
+    // is the order given.
+    if (owner_.Sorted() && !FollowInOrder(entries)) {
+        for (TNewEntry& entry : entries) {
+            AddObject(std::move(entry.Text), std::move(entry.Object));
+        }
+        return;
+    }
+    entries_.reserve(entries_.size() + entries.size());
+    for (TNewEntry& entry : entries) {
+        Entry added;
+        added.Text = std::move(entry.Text);
+        added.Object = std::move(entry.Object);
+        entries_.push_back(std::move(added));
+    }
+    owner_.ItemsAppended();
+}
+
 void TListItems::Insert(int index, std::string text) {
     InsertObject(index, std::move(text), nullptr);
 }

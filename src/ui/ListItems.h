@@ -24,6 +24,14 @@ class TListItems {
     // Return the index the entry got.
     int Add(std::string text);
     int AddObject(std::string text, std::unique_ptr<TObject> object);
+    // Many entries at once, ending where AddObject one after another would put them. A list filled in
+    // its own order (every entry after the ones before it) takes them in one step and one change rather
+    // than an insertion and a change each.
+    struct TNewEntry {
+        std::string Text;
+        std::unique_ptr<TObject> Object;
+    };
+    void AddObjects(std::vector<TNewEntry> entries);
     void Insert(int index, std::string text);
     void InsertObject(int index, std::string text, std::unique_ptr<TObject> object);
     void Delete(int index);
@@ -52,6 +60,8 @@ class TListItems {
     };
     void Check(int index) const;
     int SortedPosition(const std::string& text) const;
+    // Whether the entries, appended as they are, leave a sorted list in order.
+    bool FollowInOrder(const std::vector<TNewEntry>& entries) const;
 
     TCustomListBox& owner_;
     std::vector<Entry> entries_;

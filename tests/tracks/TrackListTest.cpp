@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace zvr {
 namespace {
 
@@ -65,6 +69,69 @@ TEST(TrackList, NoRecordsNoEntries) {
     const TTrackListing listing = ListTracks({}, TTrackFilter{});
     EXPECT_TRUE(listing.Entries.empty());
     EXPECT_EQ(0, listing.Counts.InstalledCount + listing.Counts.BackupCount + listing.Counts.DeletedCount);
+}
+
+// Sorting by collation keys must give the order the list box compares in, equal keys in file order.
+TEST(TrackList, OrderIsTheListBoxComparisonsWithEqualKeysInFileOrder) {
+    // ANSI texts: case, accents, ligatures, superscripts, hyphens and apostrophes that count last, blanks.
+    const std::vector<std::string> names = {
+        "Mesa",
+        "mesa",
+        "MESA",
+        "M\xE9sa",
+        "mesa 2",
+        "Mesa-2",
+        "co-op",
+        "coop",
+        "Co'op",
+        "Zion",
+        "zion",
+        "\xC6r\xF8",
+        "aero",
+        "A\xE9ro",
+        "stra\xDF"
+        "e",
+        "strasse",
+        "1st Hill",
+        "_under",
+        "~tilde",
+        "",
+        "N/A",
+        "b\xE9ta",
+        "BETA",
+        "beta",
+        "a  b",
+        "a b",
+        "A B",
+        "\xFEorn",
+        "z",
+        "\xB2nd",
+        "2nd",
+        "x.y",
+        "x-y",
+    };
+    std::vector<TTrackRec> recs;
+    const std::int32_t statuses[] = {tsInstalled, tsBackedUp, tsDeleted};
+    for (std::size_t i = 0; i < names.size() * 3; ++i) {
+        const std::string& name = names[i % names.size()];
+        // Every third track still without a number: listed by its file name.
+        const std::int32_t code = i % 3 == 1 ? -1 : static_cast<std::int32_t>(i + 1);
+        recs.push_back(
+            MakeTrack("f" + name, static_cast<std::uint32_t>(i), code, name, 0, statuses[(i / 7) % 3]));
+    }
+
+    const TTrackListing listing = ListTracks(recs, TTrackFilter{});
+    std::vector<TTrackListEntry> expected;
+    for (const TTrackRec& rec : recs) {
+        expected.push_back({TrackSortKey(rec), rec});
+    }
+    std::stable_sort(expected.begin(), expected.end(), TrackEntryBefore);
+
+    ASSERT_EQ(listing.Entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(listing.Entries[i].Key, expected[i].Key) << "entry " << i;
+        EXPECT_EQ(listing.Entries[i].Rec.TrackCrc, expected[i].Rec.TrackCrc) << "entry " << i;
+    }
 }
 
 } // namespace

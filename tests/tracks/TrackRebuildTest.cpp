@@ -158,6 +158,30 @@ TEST_F(TrackRebuildTest, UnreadableRecordsAreKeptBesideAndTheDatabaseIsWrittenWh
               status.end());
 }
 
+// A database the rebuild would write again byte for byte is not written at all (the filter boxes reload
+// the list through a rebuild); any difference, a status or a new file, is written.
+TEST_F(TrackRebuildTest, ADatabaseLeftAsItWasIsNotWrittenAgain) {
+    namespace fs = std::filesystem;
+    Track("hill.ENV", "h");
+    const TTrackRec hill = MakeTrack("hill", Crc("h"), 7, "Hill", Dated(kDate1), tsInstalled);
+    Store({hill});
+    const fs::path database = prefix.App("NATIONAL.DAT");
+    const fs::file_time_type old = fs::last_write_time(database) - std::chrono::hours(48);
+    fs::last_write_time(database, old);
+
+    EXPECT_EQ(0, Rebuild(false));
+    EXPECT_EQ(DatabaseBytes({hill}), ReadText(database));
+    EXPECT_EQ(old, fs::last_write_time(database));
+
+    // The track moved away: its status changes and the database is written.
+    fs::remove(prefix.Game("TERAFORM/NATIONAL/hill.ENV"));
+    EXPECT_EQ(0, Rebuild(false));
+    TTrackRec gone = hill;
+    gone.TrackStatus = tsDeleted;
+    EXPECT_EQ(DatabaseBytes({gone}), ReadText(database));
+    EXPECT_NE(old, fs::last_write_time(database));
+}
+
 TEST_F(TrackRebuildTest, MakesTheBackupFolderAndAnEmptyDatabase) {
     EXPECT_EQ(0, Rebuild(false, "SX"));
     EXPECT_TRUE(std::filesystem::is_directory(prefix.Game("TERAFORM/SX/ZVRBACK")));

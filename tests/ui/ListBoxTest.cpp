@@ -275,3 +275,59 @@ TEST_F(ListBoxTest, SelectionChangesNameTheEntriesTheyTouchedAndOtherChangesName
     list->SelectByClick(9, 0);
     EXPECT_EQ(list->EntriesChangedSince(single), (std::vector<int>{4, 9}));
 }
+
+TEST_F(ListBoxTest, ManyEntriesAddedAtOnceEndWhereAddingOneByOneWouldPutThem) {
+    struct Case {
+        const char* what;
+        bool sorted;
+        std::vector<std::string> before; // entries added one by one first
+        std::vector<std::string> added;  // then these at once
+    };
+    const Case cases[] = {
+        {"a sorted list filled in its order, case not counting",
+         true,
+         {},
+         {"10-able", "10-Alpine", "10-alps", "20-Moon"}},
+        {"equal texts keep the order given", true, {}, {"10-Mesa", "10-MESA", "10-mesa", "20-x"}},
+        {"after the entries there", true, {"10-a", "10-b"}, {"10-B", "10-c", "10-D"}},
+        {"out of order", true, {}, {"20-Moon", "10-able", "10-Alpine", "10-able"}},
+        {"some before the entries there", true, {"10-m", "20-z"}, {"10-a", "10-n", "30-a"}},
+        {"an unsorted list keeps them as given", false, {"b"}, {"c", "a", "B"}},
+    };
+    // Filled one entry at a time, as every list was before.
+    TListBox* reference = form.Add<TListBox>("lbReference", &form);
+    for (const Case& c : cases) {
+        for (TListBox* each : {list, reference}) {
+            each->Items.Clear();
+            each->SetSorted(c.sorted);
+            for (const std::string& text : c.before) {
+                each->Items.AddObject(text, std::make_unique<Counted>(freed, text));
+            }
+        }
+        list->SetItemIndex(static_cast<int>(c.before.size()) - 1);
+        reference->SetItemIndex(static_cast<int>(c.before.size()) - 1);
+        const unsigned long long revision = list->Revision();
+
+        std::vector<TListItems::TNewEntry> entries;
+        for (std::size_t i = 0; i < c.added.size(); ++i) {
+            const std::string tag = c.added[i] + "#" + std::to_string(i);
+            entries.push_back({c.added[i], std::make_unique<Counted>(freed, tag)});
+            reference->Items.AddObject(c.added[i], std::make_unique<Counted>(freed, tag));
+        }
+        list->Items.AddObjects(std::move(entries));
+
+        ASSERT_EQ(list->Items.Count(), reference->Items.Count()) << c.what;
+        for (int i = 0; i < list->Items.Count(); ++i) {
+            EXPECT_EQ(list->Items[i], reference->Items[i]) << c.what << " entry " << i;
+            EXPECT_EQ(list->Items.ObjectAs<Counted>(i)->tag, reference->Items.ObjectAs<Counted>(i)->tag)
+                << c.what << " entry " << i;
+        }
+        EXPECT_EQ(list->ItemIndex(), reference->ItemIndex()) << c.what;
+        EXPECT_GT(list->Revision(), revision) << c.what;
+
+        // The list owns what it took: clearing it frees every object.
+        const int freedBefore = freed;
+        list->Items.Clear();
+        EXPECT_EQ(freed - freedBefore, static_cast<int>(c.before.size() + c.added.size())) << c.what;
+    }
+}

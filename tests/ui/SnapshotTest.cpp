@@ -7,12 +7,14 @@
 #include "ui/Panel.h"
 #include "ui/WebBrowser.h"
 #include "ui/web/Events.h"
+#include "ui/web/ListItemJson.h"
 #include "ui/web/Publisher.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -342,6 +344,129 @@ TEST_F(SnapshotTest, EveryChangeReachesThePageAsPatchesThatRebuildTheState) {
         held["version"] = answer["version"];
         EXPECT_EQ(held, now) << c.what;
     }
+}
+
+TEST_F(SnapshotTest, EntriesWrittenStraightAreTheTextsTheirSnapshotsDumpTo) {
+    // Every kind of drawing, texts with what JSON escapes and ANSI letters beyond ASCII, fonts changing
+    // from entry to entry and back.
+    lbTrackList->OnDrawItem = [this](TControl*, int index, TRect rect, TOwnerDrawState) {
+        TCanvas& canvas = lbTrackList->Canvas;
+        canvas.Font.Style = index % 2 == 0 ? TFontStyles{fsBold | fsUnderline} : TFontStyles{fsStrikeOut};
+        canvas.Font.Color = index % 3 == 0 ? clRed : clGray;
+        canvas.FillRect(rect);
+        canvas.TextOut(rect.Left + 1, rect.Top, lbTrackList->Items[index]);
+        canvas.Brush.Style = bsClear;
+        canvas.TextRect(rect, rect.Left + 2, rect.Top + 1, "\"quoted\" \\ back\tslash\x01\x1f\x7f");
+        canvas.MoveTo(rect.Left, rect.Bottom - 1);
+        canvas.Pen.Width = 2;
+        canvas.LineTo(rect.Right, rect.Bottom - 1);
+        canvas.Draw(3, 4, "pic\xE9.bmp");
+        canvas.DrawFocusRect(rect);
+    };
+    lbTrackList->Items.Clear();
+    for (const char* text : {"10-Mesa", "20-D\xFCnes \"one\"", "30-\xC6r\xF8\r\n", "", "10-\x80\x9F\xFF"}) {
+        lbTrackList->Items.AddObject(text, std::make_unique<Track>(10));
+    }
+    lbTrackList->SetSelected(1, true);
+    std::vector<std::vector<TCanvasOp>> painted = lbTrackList->PaintItems();
+    ListItemJsonWriter writer;
+    for (int i = 0; i < lbTrackList->Items.Count(); ++i) {
+        const auto& ops = painted[static_cast<std::size_t>(i)];
+        EXPECT_EQ(writer.Write(*lbTrackList, i, &ops), ListItemSnapshot(*lbTrackList, i, &ops).dump()) << i;
+        EXPECT_EQ(writer.Write(*lbTrackList, i, nullptr), ListItemSnapshot(*lbTrackList, i, nullptr).dump())
+            << i;
+    }
+
+    TCheckListBox* members = form.Add<TCheckListBox>("cblOnlineMem", &form);
+    members->Items.Add("Rocket");
+    members->Items.Add("Mud\xE9");
+    members->SetChecked(1, true);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(writer.Write(*members, i, nullptr), ListItemSnapshot(*members, i, nullptr).dump()) << i;
+    }
+}
+
+TEST_F(SnapshotTest, ALongListGoesOutAroundItsViewFirstAndWholeInTheNextPass) {
+    int drawn = 0;
+    auto draw = lbTrackList->OnDrawItem;
+    lbTrackList->OnDrawItem = [&](TControl* control, int index, TRect rect, TOwnerDrawState state) {
+        ++drawn;
+        draw(control, index, rect, state);
+    };
+    const int count = 5000;
+    auto fill = [&](int entries, const std::string& prefix) {
+        lbTrackList->Items.Clear();
+        std::vector<TListItems::TNewEntry> added;
+        for (int i = 0; i < entries; ++i) {
+            char key[32];
+            std::snprintf(key, sizeof key, "%s%05d", prefix.c_str(), i);
+            added.push_back({key, std::make_unique<Track>(i % 3 == 0 ? 20 : 10)});
+        }
+        lbTrackList->Items.AddObjects(std::move(added));
+    };
+    auto pageList = [](const json& snapshot) { return snapshot["forms"][0]["controls"][0]; };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the list filled", [&] { fill(count, "10-Track "); }},
+        {"scrolled far down and repainted with marks",
+         [&] {
+             lbTrackList->SetTopIndex(3000);
+             for (int i = 2990; i < 3020; ++i) {
+                 lbTrackList->Items.ObjectAs<Track>(i)->common = true;
+             }
+             lbTrackList->Repaint();
+         }},
+        {"filled again, shorter", [&] { fill(count - 700, "20-Other "); }},
+    };
+    desktop.Publish();
+    json held = Snapshot();
+    auto follow = [&](const char* what, const char* step) {
+        const std::uint64_t since = held["version"];
+        const json answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+        ASSERT_TRUE(answer.contains("patch")) << what << step;
+        held.erase("version");
+        held = held.patch(answer["patch"]);
+        held["version"] = answer["version"];
+        ASSERT_EQ(held, Snapshot()) << what << step;
+    };
+    for (const Case& c : cases) {
+        drawn = 0;
+        loop.Post(c.change);
+        loop.ProcessMessages();
+        follow(c.what, ": first part");
+        EXPECT_LT(drawn, lbTrackList->Items.Count()) << c.what;
+        // Around the view at once, painted alone; every entry there as it is.
+        const json whole = pageList(BuildSnapshot(desktop));
+        const json first = pageList(Snapshot());
+        const std::size_t view = static_cast<std::size_t>(lbTrackList->TopIndex() + 140 / 14);
+        ASSERT_GE(first["items"].size(), view) << c.what;
+        for (std::size_t i = 0; i < first["items"].size(); ++i) {
+            ASSERT_EQ(first["items"][i], whole["items"][i]) << c.what << " entry " << i;
+        }
+
+        loop.ProcessMessages();
+        follow(c.what, ": the rest");
+        json now = Snapshot();
+        now.erase("version");
+        EXPECT_EQ(now, BuildSnapshot(desktop)) << c.what;
+    }
+
+    // A click that comes before the rest: the list still ends up whole, with the click.
+    loop.Post([&] { fill(count, "30-Last "); });
+    loop.ProcessMessages();
+    follow("clicked early", ": first part");
+    loop.Post([&] { lbTrackList->SelectByClick(4321, 0); });
+    loop.ProcessMessages();
+    follow("clicked early", ": the click");
+    loop.ProcessMessages();
+    follow("clicked early", ": the rest");
+    json now = Snapshot();
+    now.erase("version");
+    EXPECT_EQ(now, BuildSnapshot(desktop));
+    EXPECT_EQ(pageList(now)["items"][4321]["selected"], true);
 }
 
 TEST(BrowserSource, LocalFilesOnlyFromTheProgramsFolder) {

@@ -7,6 +7,7 @@
 
 #include "ui/Desktop.h"
 #include "ui/ListBox.h"
+#include "ui/web/ListItemJson.h"
 #include "ui/web/Snapshot.h"
 
 namespace zvr {
@@ -17,6 +18,8 @@ using nlohmann::json;
 
 // Enough for a page a few passes behind; an older one gets the whole state.
 constexpr std::size_t kKeptPatches = 32;
+// Entries painted and written out at a time.
+constexpr std::size_t kPiece = 256;
 
 // A list's entries stand in the published tree as a binary value holding the list's id: no text of the
 // program's can look like one.
@@ -230,7 +233,8 @@ void Publisher::Publish(bool repaint) {
         }
         auto old = lists_.find(seen.List);
         changed = old == lists_.end() || old->second.Revision != seen.Revision ||
-                  old->second.PaintKey != seen.PaintKey;
+                  old->second.PaintKey != seen.PaintKey ||
+                  old->second.Fresh < static_cast<std::size_t>(seen.List->Items.Count());
     }
     if (changed) {
         Update(std::move(tree), pass, repaint);
@@ -246,29 +250,49 @@ void Publisher::Publish(bool repaint) {
     }
 }
 
+std::size_t Publisher::FirstPartEnd(const TCustomListBox& list) {
+    const int rows = list.ItemHeight > 0 ? (list.Height + list.ItemHeight - 1) / list.ItemHeight : 0;
+    return static_cast<std::size_t>(std::max(0, list.TopIndex()) + std::max(0, rows)) + kFirstPartBeyondView;
+}
+
 void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
     // What each list's entries become: all of them, or only the ones that changed.
     struct ListChange {
         ListInPass* Seen;
         std::optional<std::vector<std::string>> All;
         std::vector<std::pair<int, std::string>> Entries;
+        std::size_t Fresh;
     };
     std::vector<ListChange> changes;
+    bool restToCome = false;
     for (ListInPass& seen : pass) {
         TCustomListBox& list = *seen.List;
         const PublishedList* old = seen.Known ? &lists_.at(&list) : nullptr;
+        const std::size_t count = static_cast<std::size_t>(list.Items.Count());
         std::optional<std::vector<int>> which;
         // A list made where a gone one stood may look like it; its count then gives it away, mostly.
-        const bool sameCount =
-            old != nullptr && old->Entries.size() == static_cast<std::size_t>(list.Items.Count());
-        if (sameCount && !repaint && old->PaintKey == seen.PaintKey) {
+        const bool sameCount = old != nullptr && old->Entries.size() == count;
+        const bool samePaint = old != nullptr && !repaint && old->PaintKey == seen.PaintKey;
+        if (sameCount && samePaint && old->Fresh == count) {
             which = list.EntriesChangedSince(old->Revision);
+        }
+        // The entries painted whole this pass: all of them; of a long list only the first part, up to a
+        // screenful beyond where it is scrolled to, and the rest in the next pass; in that pass, when the
+        // list has not changed since, the rest.
+        std::size_t from = 0;
+        std::size_t to = count;
+        if (!which) {
+            if (samePaint && old->Revision == seen.Revision && old->Fresh < count) {
+                from = std::min(old->Fresh, old->Entries.size());
+            } else if (count > kPartsAbove) {
+                to = std::min(count, FirstPartEnd(list));
+            }
         }
         std::vector<int> all;
         if (!which) {
-            all.resize(static_cast<std::size_t>(list.Items.Count()));
+            all.resize(to - from);
             for (std::size_t i = 0; i < all.size(); ++i) {
-                all[i] = static_cast<int>(i);
+                all[i] = static_cast<int>(from + i);
             }
             // Painted whole but compared entry by entry, so that only what differs is held twice.
             if (sameCount) {
@@ -277,24 +301,31 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
             }
         }
         const std::vector<int>& indices = which ? *which : all;
-        ListChange change{&seen, std::nullopt, {}};
+        ListChange change{&seen, std::nullopt, {}, to};
+        if (change.Fresh < count) {
+            restToCome = true;
+        }
         if (!which) {
             change.All.emplace();
-            change.All->reserve(indices.size());
+            change.All->reserve(to);
+            // The first part, sent in the pass before, stays as it went.
+            if (from > 0) {
+                change.All->assign(old->Entries.begin(),
+                                   old->Entries.begin() + static_cast<std::ptrdiff_t>(from));
+            }
         }
         // Painted and written out a piece at a time, so that what a long list drew is never held whole.
-        constexpr std::size_t kPiece = 256;
-        for (std::size_t from = 0; from < indices.size(); from += kPiece) {
+        ListItemJsonWriter writer;
+        for (std::size_t at = 0; at < indices.size(); at += kPiece) {
             const std::vector<int> piece(
-                indices.begin() + static_cast<std::ptrdiff_t>(from),
-                indices.begin() + static_cast<std::ptrdiff_t>(std::min(indices.size(), from + kPiece)));
+                indices.begin() + static_cast<std::ptrdiff_t>(at),
+                indices.begin() + static_cast<std::ptrdiff_t>(std::min(indices.size(), at + kPiece)));
             std::vector<std::vector<TCanvasOp>> painted;
             if (list.Style == lbOwnerDrawFixed) {
                 painted = list.PaintItems(piece);
             }
             for (std::size_t n = 0; n < piece.size(); ++n) {
-                std::string entry =
-                    ListItemSnapshot(list, piece[n], n < painted.size() ? &painted[n] : nullptr).dump();
+                std::string entry = writer.Write(list, piece[n], n < painted.size() ? &painted[n] : nullptr);
                 if (change.All) {
                     change.All->push_back(std::move(entry));
                 } else if (static_cast<std::size_t>(piece[n]) < old->Entries.size() &&
@@ -304,6 +335,10 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
             }
         }
         changes.push_back(std::move(change));
+    }
+    // The rest goes in the next pass, which this task brings about however quiet the loop is.
+    if (restToCome) {
+        desktop_.Loop().Post([] {});
     }
 
     std::unordered_map<std::uint64_t, std::string> paths;
@@ -383,6 +418,7 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         published.Id = seen.Id;
         published.Revision = seen.Revision;
         published.PaintKey = seen.PaintKey;
+        published.Fresh = change.Fresh;
     }
     std::erase_if(lists_, [&](const auto& entry) { return !paths.contains(entry.second.Id); });
 

@@ -65,8 +65,18 @@ class Publisher {
         unsigned long long Revision = 0;
         std::vector<std::string> Entries;
         std::size_t Bytes = 0;
+        // The entries from the first on that went out as the list now is; the rest (missing or as before)
+        // still to come.
+        std::size_t Fresh = 0;
     };
     struct ListInPass;
+
+    // A list longer than this goes out in two parts when painted whole: first its entries up to
+    // kFirstPartBeyondView beyond the screenful it shows (FirstPartEnd), at once, and the rest in the
+    // next pass. What a change shows is then on the page without waiting for thousands of entries.
+    static constexpr std::size_t kPartsAbove = 1024;
+    static constexpr std::size_t kFirstPartBeyondView = 256;
+    static std::size_t FirstPartEnd(const TCustomListBox& list);
 
     // Paints what changed and publishes tree, the new snapshot with its lists' markers.
     void Update(nlohmann::json tree, std::vector<ListInPass>& pass, bool repaint);
