@@ -2,9 +2,10 @@
 // track-info lookup, TSiteClient::Send, THttpClient, TSockClient, with the request file, "Head.txt" and the
 // event loop's waits), beside a lower bound in the same run: the same requests, byte for byte, made with
 // plain blocking sockets of this system (Winsock on Windows), one connection each, no file, to the same
-// site. The two sides take turns round by round, so a machine busy with other work slows both alike; each
-// side's figure is its median over the rounds. Then what each file and socket call costs on this system,
-// call by call, so the difference can be put down to the calls that make it.
+// site. The two sides take turns question by question, so a machine busy with other work slows both alike;
+// each side's figure is its median over the rounds, and the ratio is also given as the median of the rounds'
+// ratios, which a burst of load on the machine moves least. Then what each file and socket call costs on this
+// system, call by call, so the difference can be put down to the calls that make it.
 //
 // A plain program (no Google Benchmark), so that the same source runs as the Linux build and as the
 // Windows build under Wine:
@@ -115,8 +116,8 @@ class StandInSite {
 };
 
 struct Options {
-    int Questions = 300;
-    int Rounds = 7;
+    int Questions = 200;
+    int Rounds = 15;
     int Calls = 200;
     int SitePort = 0;
     bool Serve = false;
@@ -375,46 +376,47 @@ int Run(const Options& options) {
     for (int i = 0; i < options.Questions; ++i) {
         requests.push_back(PlainRequest(ours.Query(i)));
     }
-    auto runOurs = [&] {
+    using Ms = std::chrono::duration<double, std::milli>;
+    auto askOurs = [&](int i) {
         const auto start = Clock::now();
-        for (int i = 0; i < options.Questions; ++i) {
-            if (!ours.Ask(i)) {
-                throw std::runtime_error("our question " + std::to_string(i) +
-                                         " failed: " + ours.LastStatus());
-            }
+        if (!ours.Ask(i)) {
+            throw std::runtime_error("our question " + std::to_string(i) + " failed: " + ours.LastStatus());
         }
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / options.Questions;
+        return Ms(Clock::now() - start).count();
     };
     bench::PlainSteps steps;
-    auto runPlain = [&] {
+    auto askPlain = [&](int i) {
         const auto start = Clock::now();
-        for (int i = 0; i < options.Questions; ++i) {
-            if (!AskPlainly(port, requests[static_cast<std::size_t>(i)], steps)) {
-                throw std::runtime_error("plain question " + std::to_string(i) + " failed");
-            }
+        if (!AskPlainly(port, requests[static_cast<std::size_t>(i)], steps)) {
+            throw std::runtime_error("plain question " + std::to_string(i) + " failed");
         }
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / options.Questions;
+        return Ms(Clock::now() - start).count();
     };
 
-    // Warm both paths up (the first connections, the code paged in), then the rounds.
-    for (int i = 0; i < 20; ++i) {
-        ours.Ask(i);
-        bench::PlainSteps ignored;
-        AskPlainly(port, requests[static_cast<std::size_t>(i % options.Questions)], ignored);
+    // Warm both paths up (the first connections, the code paged in), then the rounds. The sides take
+    // turns question by question, the one to go first changing every round.
+    for (int i = 0; i < std::min(20, options.Questions); ++i) {
+        askOurs(i);
+        askPlain(i);
     }
+    steps = bench::PlainSteps{};
     std::vector<double> oursMs;
     std::vector<double> plainMs;
     std::vector<double> ratios;
     for (int round = 0; round < options.Rounds; ++round) {
         double o = 0;
         double p = 0;
-        if (round % 2 == 0) {
-            o = runOurs();
-            p = runPlain();
-        } else {
-            p = runPlain();
-            o = runOurs();
+        for (int i = 0; i < options.Questions; ++i) {
+            if (round % 2 == 0) {
+                o += askOurs(i);
+                p += askPlain(i);
+            } else {
+                p += askPlain(i);
+                o += askOurs(i);
+            }
         }
+        o /= options.Questions;
+        p /= options.Questions;
         oursMs.push_back(o);
         plainMs.push_back(p);
         ratios.push_back(o / p);

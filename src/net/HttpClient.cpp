@@ -147,6 +147,14 @@ void THttpClient::Get(const std::string& url, const std::string& data) {
 void THttpClient::Post(const std::string& url, const std::string& data) {
     Request(httpPost, url, data);
 }
+void THttpClient::PostFileBytes(const std::string& url, const std::string& fileName, std::string bytes) {
+    struct Forget {
+        std::optional<std::string>& bytes;
+        ~Forget() { bytes.reset(); }
+    } forget{writtenFileBody_};
+    writtenFileBody_ = std::move(bytes);
+    Request(httpPost, url, fileName);
+}
 void THttpClient::Put(const std::string& url, const std::string& data) {
     Request(httpPut, url, data);
 }
@@ -332,7 +340,7 @@ std::uint64_t THttpClient::SendDataSize() {
     if (!OutputFileMode) {
         return sendData_.size();
     }
-    fileBody_ = FileBytes(sendData_);
+    fileBody_ = writtenFileBody_ ? *writtenFileBody_ : FileBytes(sendData_);
     return fileBody_.size();
 }
 
@@ -406,7 +414,7 @@ void THttpClient::SendRequest() {
         throw;
     }
     requestWritten_ = true;
-    // A redirect's pass reads the file again.
+    // A redirect's pass takes the file's bytes again.
     std::string().swap(fileBody_);
     if (withFile) {
         // What the body's file gave, as when the file was sent on its own.

@@ -96,6 +96,10 @@ class THttpClient : public TSockClient {
     virtual void Move(const std::string& url, const std::string& data);
     virtual void Link(const std::string& url, const std::string& data);
     virtual void Unlink(const std::string& url, const std::string& data);
+    // Post with OutputFileMode for a caller that has just written the file named fileName itself: bytes
+    // are that file's content, sent as they are (their count as the Content-Length) instead of being read
+    // back from the file. Everything else is Post(url, fileName).
+    void PostFileBytes(const std::string& url, const std::string& fileName, std::string bytes);
 
     std::uint8_t RequestKind() const { return requestKind_; }
     const std::string& RequestUrl() const { return requestUrl_; }
@@ -128,6 +132,8 @@ class THttpClient : public TSockClient {
     std::string sendData_;
     // With OutputFileMode, the bytes of the file named by sendData_ as the request header counted them.
     std::string fileBody_;
+    // The file's bytes as the caller of PostFileBytes wrote them, during that call.
+    std::optional<std::string> writtenFileBody_;
     std::string redirectLocation_;
     std::string receivedCookie_;
     THeaderList headerLines_;
