@@ -12,6 +12,10 @@
 
 namespace zvr::bench {
 
+// Leaves a mark a trace of the system's calls shows (on Windows a named event made and closed, which a
+// Wine server trace, WINEDEBUG=+server, lists by name), so that the calls between two marks can be
+// counted; nothing where there is no such trace.
+void MarkTrace(const char* name);
 // Readies the socket library (once per process).
 void StartPlainSockets();
 // The system the run is on, as the figures are printed ("Linux", "Windows", "Windows under Wine 8.0").

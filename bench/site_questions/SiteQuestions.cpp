@@ -378,6 +378,7 @@ int Run(const Options& options) {
     }
     using Ms = std::chrono::duration<double, std::milli>;
     auto askOurs = [&](int i) {
+        bench::MarkTrace("ZVRMARKOURS");
         const auto start = Clock::now();
         if (!ours.Ask(i)) {
             throw std::runtime_error("our question " + std::to_string(i) + " failed: " + ours.LastStatus());
@@ -386,6 +387,7 @@ int Run(const Options& options) {
     };
     bench::PlainSteps steps;
     auto askPlain = [&](int i) {
+        bench::MarkTrace("ZVRMARKPLAIN");
         const auto start = Clock::now();
         if (!AskPlainly(port, requests[static_cast<std::size_t>(i)], steps)) {
             throw std::runtime_error("plain question " + std::to_string(i) + " failed");
@@ -403,17 +405,23 @@ int Run(const Options& options) {
     std::vector<double> oursMs;
     std::vector<double> plainMs;
     std::vector<double> ratios;
+    // Every question's own time: their medians are what a question typically takes, which the bursts of
+    // other work on a shared machine (that lengthen some questions many times over) move least.
+    std::vector<double> oursEach;
+    std::vector<double> plainEach;
     for (int round = 0; round < options.Rounds; ++round) {
         double o = 0;
         double p = 0;
         for (int i = 0; i < options.Questions; ++i) {
             if (round % 2 == 0) {
-                o += askOurs(i);
-                p += askPlain(i);
+                oursEach.push_back(askOurs(i));
+                plainEach.push_back(askPlain(i));
             } else {
-                p += askPlain(i);
-                o += askOurs(i);
+                plainEach.push_back(askPlain(i));
+                oursEach.push_back(askOurs(i));
             }
+            o += oursEach.back();
+            p += plainEach.back();
         }
         o /= options.Questions;
         p /= options.Questions;
@@ -423,6 +431,7 @@ int Run(const Options& options) {
         std::printf("  round %d: ours %.3f ms, bound %.3f ms per question (%.2fx)\n", round + 1, o, p, o / p);
         std::fflush(stdout);
     }
+    bench::MarkTrace("ZVRMARKEND");
     const double o = Median(oursMs);
     const double p = Median(plainMs);
     std::printf("per question, median of the rounds:\n");
@@ -431,6 +440,10 @@ int Run(const Options& options) {
     std::printf("  ratio ours / bound                                   %8.2f   (median of the rounds' "
                 "ratios %.2f; target <= 1.5)\n",
                 o / p, Median(ratios));
+    const double oTypical = Median(oursEach);
+    const double pTypical = Median(plainEach);
+    std::printf("  typical question (median of all):  ours %.3f ms, bound %.3f ms, ratio %.2f\n", oTypical,
+                pTypical, oTypical / pTypical);
     std::printf("  a Rebuild asking about 10,003 tracks: ours %.1f s, bound %.1f s\n", o * 10.003,
                 p * 10.003);
     const double asked = static_cast<double>(options.Rounds) * options.Questions;

@@ -56,6 +56,8 @@ std::string MakeTempFile(const std::string& folder) {
 
 } // namespace
 
+void MarkTrace(const char*) {}
+
 std::string SystemName() {
     return "Linux";
 }

@@ -45,6 +45,10 @@ const std::string kBody(120, 'x');
 
 } // namespace
 
+void MarkTrace(const char* name) {
+    CloseHandle(CreateEventW(nullptr, FALSE, FALSE, Wide(name).c_str()));
+}
+
 std::string SystemName() {
     using WineVersion = const char*(__cdecl*)();
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
