@@ -1,6 +1,5 @@
 #include "net/HttpClient.h"
 
-#include "platform/FileOverwrite.h"
 
 #include <charconv>
 #include <fstream>
@@ -424,9 +423,9 @@ void THttpClient::SendRequest() {
 
 void THttpClient::ReadReplyHeader() {
     receivedCookie_.clear();
-    platform::FileOverwrite headerFile;
     if (OutputFileMode) {
-        if (!headerFile.Open(Header) && (HeaderFallback.empty() || !headerFile.Open(HeaderFallback))) {
+        // The file is held from one reply to the next; Open looks at the name each time.
+        if (!headerFile_.Open(Header) && (HeaderFallback.empty() || !headerFile_.Open(HeaderFallback))) {
             throw std::runtime_error("Cannot create file \"" + Header + "\"");
         }
     } else {
@@ -438,14 +437,14 @@ void THttpClient::ReadReplyHeader() {
         ReadHeaderLines(text);
     } catch (...) {
         if (OutputFileMode) {
-            headerFile.Write(text.data(), text.size());
+            headerFile_.Write(text);
         } else {
             Header = std::move(text);
         }
         throw;
     }
     if (OutputFileMode) {
-        headerFile.Write(text.data(), text.size());
+        headerFile_.Write(text);
     } else {
         Header = std::move(text);
     }

@@ -8,6 +8,7 @@
 
 #include "net/HeaderList.h"
 #include "net/SockClient.h"
+#include "platform/RewrittenFile.h"
 
 namespace zvr {
 
@@ -137,6 +138,8 @@ class THttpClient : public TSockClient {
     std::string redirectLocation_;
     std::string receivedCookie_;
     THeaderList headerLines_;
+    // With OutputFileMode, the reply header's file, held from one reply to the next.
+    platform::RewrittenFile headerFile_;
     bool urlEncode_ = true;
     bool requestWritten_ = false;
     std::optional<std::uint64_t> replyContentLength_;

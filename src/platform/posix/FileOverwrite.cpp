@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zvr::platform {
@@ -43,13 +42,8 @@ bool FileOverwrite::Close() {
     if (fd_ < 0) {
         return false;
     }
-    // Cut only what is left of a longer old content: a header of unchanged size is neither cut nor gives
-    // blocks back.
-    bool ok = !failed_;
-    struct stat seen {};
-    if (ok && (::fstat(fd_, &seen) != 0 || seen.st_size > static_cast<off_t>(written_))) {
-        ok = ::ftruncate(fd_, static_cast<off_t>(written_)) == 0;
-    }
+    // Cutting to the same length gives nothing back, so a header of unchanged size costs no freed blocks.
+    bool ok = !failed_ && ::ftruncate(fd_, static_cast<off_t>(written_)) == 0;
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
     return ok;

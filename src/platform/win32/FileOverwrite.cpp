@@ -52,15 +52,11 @@ bool FileOverwrite::Close() {
     if (fd_ < 0) {
         return false;
     }
-    // Cut only what is left of a longer old content: a header of unchanged size is neither cut nor gives
-    // blocks back, and the size is known without asking the system for more than a look at the handle.
-    bool ok = !failed_;
-    LARGE_INTEGER size{};
-    if (ok && (!GetFileSizeEx(HandleOf(fd_), &size) || size.QuadPart > written_)) {
-        LARGE_INTEGER end{};
-        end.QuadPart = written_;
-        ok = SetFilePointerEx(HandleOf(fd_), end, nullptr, FILE_BEGIN) && SetEndOfFile(HandleOf(fd_));
-    }
+    // Cutting to the same length gives nothing back, so a header of unchanged size costs no freed blocks.
+    LARGE_INTEGER end{};
+    end.QuadPart = written_;
+    bool ok =
+        !failed_ && SetFilePointerEx(HandleOf(fd_), end, nullptr, FILE_BEGIN) && SetEndOfFile(HandleOf(fd_));
     ok = CloseHandle(HandleOf(fd_)) && ok;
     fd_ = -1;
     return ok;
