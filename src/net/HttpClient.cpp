@@ -1,6 +1,5 @@
 #include "net/HttpClient.h"
 
-
 #include <charconv>
 #include <fstream>
 
@@ -117,6 +116,25 @@ std::optional<std::uint64_t> LengthValue(const std::string& text) {
 } // namespace
 
 THttpClient::THttpClient(platform::EventLoop& loop) : TSockClient(loop) {}
+
+THttpClient::~THttpClient() {
+    StopHeaderFileRelease();
+}
+
+void THttpClient::HoldHeaderFile() {
+    StopHeaderFileRelease();
+    headerFileRelease_ = Loop().StartTimer(kHeaderFileHold, [this] {
+        StopHeaderFileRelease();
+        headerFile_.Release();
+    });
+}
+
+void THttpClient::StopHeaderFileRelease() {
+    if (headerFileRelease_ != 0) {
+        Loop().StopTimer(headerFileRelease_);
+        headerFileRelease_ = 0;
+    }
+}
 
 void THttpClient::Abort() {
     SetEventSeen();
@@ -424,7 +442,9 @@ void THttpClient::SendRequest() {
 void THttpClient::ReadReplyHeader() {
     receivedCookie_.clear();
     if (OutputFileMode) {
-        // The file is held from one reply to the next; Open looks at the name each time.
+        // The file is held from one reply to the next; Open looks at the name each time. It is not let go
+        // while this reply is read.
+        StopHeaderFileRelease();
         if (!headerFile_.Open(Header) && (HeaderFallback.empty() || !headerFile_.Open(HeaderFallback))) {
             throw std::runtime_error("Cannot create file \"" + Header + "\"");
         }
@@ -438,6 +458,7 @@ void THttpClient::ReadReplyHeader() {
     } catch (...) {
         if (OutputFileMode) {
             headerFile_.Write(text);
+            HoldHeaderFile();
         } else {
             Header = std::move(text);
         }
@@ -445,6 +466,7 @@ void THttpClient::ReadReplyHeader() {
     }
     if (OutputFileMode) {
         headerFile_.Write(text);
+        HoldHeaderFile();
     } else {
         Header = std::move(text);
     }

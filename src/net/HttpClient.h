@@ -58,6 +58,11 @@ class THttpClient : public TSockClient {
     static constexpr int kMaxPasses = 10;
 
     explicit THttpClient(platform::EventLoop& loop);
+    ~THttpClient() override;
+
+    // ms; with OutputFileMode the reply header's file is held open from one reply to the next while
+    // replies follow each other within this time (the questions of a Rebuild), and let go after it.
+    static constexpr unsigned kHeaderFileHold = 1000;
 
     // Published properties (the socket ones are inherited).
     std::string Body = "Default.htm";
@@ -138,8 +143,13 @@ class THttpClient : public TSockClient {
     std::string redirectLocation_;
     std::string receivedCookie_;
     THeaderList headerLines_;
+    // Lets the header file go kHeaderFileHold ms from now, unless a reply comes first.
+    void HoldHeaderFile();
+    void StopHeaderFileRelease();
+
     // With OutputFileMode, the reply header's file, held from one reply to the next.
     platform::RewrittenFile headerFile_;
+    platform::EventLoop::TimerId headerFileRelease_ = 0;
     bool urlEncode_ = true;
     bool requestWritten_ = false;
     std::optional<std::uint64_t> replyContentLength_;

@@ -10,7 +10,9 @@ namespace zvr::platform {
 // neither an open nor a close each (under Wine both are round trips to the Wine server). Every Open looks
 // at the name first: a file that was deleted, renamed, replaced or marked read-only meanwhile, or that the
 // name no longer reaches (another current folder), is let go and the name opened afresh, so each write
-// lands where opening the name, writing and closing would have put it.
+// lands where opening the name, writing and closing would have put it. On Windows the file cannot be
+// deleted or renamed while it is held (see the Win32 half): the holder lets it go when a run of writes is
+// over.
 class RewrittenFile {
   public:
     RewrittenFile() = default;

@@ -26,11 +26,13 @@ bool RewrittenFile::Open(const std::string& hostPath) {
         return true;
     }
     Release();
-    // Others may read, rewrite, rename or delete it while it is held, as with a file opened only for the
-    // moment of a write; the look at the name before each write notices what they did.
-    const HANDLE file = CreateFileW(HostPathFromUtf8(hostPath).c_str(), GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Others may read and rewrite it while it is held, but not delete or rename it: a file deleted while a
+    // handle to it is open stays under its name until that handle closes, and Wine does not tell so, so
+    // the writes that followed would go with it. (A program outside Wine may still remove the name; the look
+    // at the name before each write notices that.)
+    const HANDLE file =
+        CreateFileW(HostPathFromUtf8(hostPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
