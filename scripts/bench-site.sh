@@ -4,7 +4,9 @@
 # calls do not pass through the Wine server). Each run prints its figures beside the bound measured in it.
 #   scripts/bench-site.sh [--no-build] [bench_site_questions options...]
 # (--questions N, --rounds R, --calls C; see bench/site_questions/SiteQuestions.cpp). The Windows run gets
-# a Wine prefix of its own, made for it and removed afterwards.
+# a Wine prefix of its own, made for it and removed afterwards, and is followed by a short run under a Wine
+# server trace that counts the requests each side's question sends the Wine server: the figure load on the
+# machine does not move.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,3 +53,25 @@ stop_wine() {
 trap stop_wine EXIT
 wineboot -i >/dev/null 2>&1
 wine "$windows" --site "$port" "$@"
+
+echo
+echo "== Wine server requests per question (a traced run of 20 questions per side)"
+# The server traces only when it starts so: let the one of the run above end first.
+wineserver -w
+WINEDEBUG=+server wine "$windows" --site "$port" --questions 20 --rounds 1 --calls 1 2>&1 >/dev/null | awk '
+    # The requests of the thread that leaves the marks, by the mark they follow (its own two left out).
+    match($0, /name=L"ZVRMARK[A-Z]*"/) {
+        tid = $1; side = substr($0, RSTART + 14, RLENGTH - 15); marks[side]++; skip = 1; next
+    }
+    $1 == tid && side != "" && side != "END" && $2 ~ /^[a-z_]+\($/ && $0 !~ /\) = / {
+        if (skip) { skip = 0; next }
+        calls[side]++; kind[side " " substr($2, 1, length($2) - 1)]++
+    }
+    END {
+        name["OURS"] = "ours "; name["PLAIN"] = "bound"
+        for (s in name) {
+            line = ""
+            for (k in kind) { split(k, p, " "); if (p[1] == s) line = line sprintf(" %s %.1f", p[2], kind[k] / marks[s]) }
+            printf "  %s %5.1f:%s\n", name[s], calls[s] / marks[s], line
+        }
+    }'

@@ -156,6 +156,16 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double Percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
+}
+
+std::size_t Over(const std::vector<double>& values, double limit) {
+    return static_cast<std::size_t>(
+        std::count_if(values.begin(), values.end(), [&](double v) { return v > limit; }));
+}
+
 // The track of question i: a name and checksum of its own, as a collection's tracks have.
 std::string TrackName(int i) {
     return "TRACK" + std::to_string(i);
@@ -444,6 +454,10 @@ int Run(const Options& options) {
     const double pTypical = Median(plainEach);
     std::printf("  typical question (median of all):  ours %.3f ms, bound %.3f ms, ratio %.2f\n", oTypical,
                 pTypical, oTypical / pTypical);
+    std::printf("  slow questions (9 in 10 are quicker): ours %.3f ms, bound %.3f ms; over 1.5 ms: ours %zu, "
+                "bound %zu of %zu\n",
+                Percentile(oursEach, 0.9), Percentile(plainEach, 0.9), Over(oursEach, 1.5),
+                Over(plainEach, 1.5), oursEach.size());
     std::printf("  a Rebuild asking about 10,003 tracks: ours %.1f s, bound %.1f s\n", o * 10.003,
                 p * 10.003);
     const double asked = static_cast<double>(options.Rounds) * options.Questions;
