@@ -12,7 +12,7 @@ case "$kind" in
     release) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ;;
     asan) cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZVR_SANITIZE=ON -DZVR_BUILD_BENCH=OFF >/dev/null ;;
     win64) cmake -S . -B build-win64 --toolchain cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-               -DZVR_BUILD_BENCH=OFF >/dev/null ;;
+               -DZVR_BUILD_BENCH=ON >/dev/null ;;
     *) echo "usage: build.sh [release|asan|win64]" >&2; exit 2 ;;
 esac
 dir=build

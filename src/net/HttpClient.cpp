@@ -1,7 +1,5 @@
 #include "net/HttpClient.h"
 
-#include "platform/FileOverwrite.h"
-
 #include <charconv>
 #include <fstream>
 
@@ -119,6 +117,25 @@ std::optional<std::uint64_t> LengthValue(const std::string& text) {
 
 THttpClient::THttpClient(platform::EventLoop& loop) : TSockClient(loop) {}
 
+THttpClient::~THttpClient() {
+    StopHeaderFileRelease();
+}
+
+void THttpClient::HoldHeaderFile() {
+    StopHeaderFileRelease();
+    headerFileRelease_ = Loop().StartTimer(kHeaderFileHold, [this] {
+        StopHeaderFileRelease();
+        headerFile_.Release();
+    });
+}
+
+void THttpClient::StopHeaderFileRelease() {
+    if (headerFileRelease_ != 0) {
+        Loop().StopTimer(headerFileRelease_);
+        headerFileRelease_ = 0;
+    }
+}
+
 void THttpClient::Abort() {
     SetEventSeen();
     Cancel();
@@ -146,6 +163,14 @@ void THttpClient::Get(const std::string& url, const std::string& data) {
 }
 void THttpClient::Post(const std::string& url, const std::string& data) {
     Request(httpPost, url, data);
+}
+void THttpClient::PostFileBytes(const std::string& url, const std::string& fileName, std::string bytes) {
+    struct Forget {
+        std::optional<std::string>& bytes;
+        ~Forget() { bytes.reset(); }
+    } forget{writtenFileBody_};
+    writtenFileBody_ = std::move(bytes);
+    Request(httpPost, url, fileName);
 }
 void THttpClient::Put(const std::string& url, const std::string& data) {
     Request(httpPut, url, data);
@@ -332,7 +357,7 @@ std::uint64_t THttpClient::SendDataSize() {
     if (!OutputFileMode) {
         return sendData_.size();
     }
-    fileBody_ = FileBytes(sendData_);
+    fileBody_ = writtenFileBody_ ? *writtenFileBody_ : FileBytes(sendData_);
     return fileBody_.size();
 }
 
@@ -406,7 +431,7 @@ void THttpClient::SendRequest() {
         throw;
     }
     requestWritten_ = true;
-    // A redirect's pass reads the file again.
+    // A redirect's pass takes the file's bytes again.
     std::string().swap(fileBody_);
     if (withFile) {
         // What the body's file gave, as when the file was sent on its own.
@@ -416,9 +441,11 @@ void THttpClient::SendRequest() {
 
 void THttpClient::ReadReplyHeader() {
     receivedCookie_.clear();
-    platform::FileOverwrite headerFile;
     if (OutputFileMode) {
-        if (!headerFile.Open(Header) && (HeaderFallback.empty() || !headerFile.Open(HeaderFallback))) {
+        // The file is held from one reply to the next; Open looks at the name each time. It is not let go
+        // while this reply is read.
+        StopHeaderFileRelease();
+        if (!headerFile_.Open(Header) && (HeaderFallback.empty() || !headerFile_.Open(HeaderFallback))) {
             throw std::runtime_error("Cannot create file \"" + Header + "\"");
         }
     } else {
@@ -430,14 +457,16 @@ void THttpClient::ReadReplyHeader() {
         ReadHeaderLines(text);
     } catch (...) {
         if (OutputFileMode) {
-            headerFile.Write(text.data(), text.size());
+            headerFile_.Write(text);
+            HoldHeaderFile();
         } else {
             Header = std::move(text);
         }
         throw;
     }
     if (OutputFileMode) {
-        headerFile.Write(text.data(), text.size());
+        headerFile_.Write(text);
+        HoldHeaderFile();
     } else {
         Header = std::move(text);
     }

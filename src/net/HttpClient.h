@@ -8,6 +8,7 @@
 
 #include "net/HeaderList.h"
 #include "net/SockClient.h"
+#include "platform/RewrittenFile.h"
 
 namespace zvr {
 
@@ -57,6 +58,11 @@ class THttpClient : public TSockClient {
     static constexpr int kMaxPasses = 10;
 
     explicit THttpClient(platform::EventLoop& loop);
+    ~THttpClient() override;
+
+    // ms; with OutputFileMode the reply header's file is held open from one reply to the next while
+    // replies follow each other within this time (the questions of a Rebuild), and let go after it.
+    static constexpr unsigned kHeaderFileHold = 1000;
 
     // Published properties (the socket ones are inherited).
     std::string Body = "Default.htm";
@@ -96,6 +102,10 @@ class THttpClient : public TSockClient {
     virtual void Move(const std::string& url, const std::string& data);
     virtual void Link(const std::string& url, const std::string& data);
     virtual void Unlink(const std::string& url, const std::string& data);
+    // Post with OutputFileMode for a caller that has just written the file named fileName itself: bytes
+    // are that file's content, sent as they are (their count as the Content-Length) instead of being read
+    // back from the file. Everything else is Post(url, fileName).
+    void PostFileBytes(const std::string& url, const std::string& fileName, std::string bytes);
 
     std::uint8_t RequestKind() const { return requestKind_; }
     const std::string& RequestUrl() const { return requestUrl_; }
@@ -128,9 +138,18 @@ class THttpClient : public TSockClient {
     std::string sendData_;
     // With OutputFileMode, the bytes of the file named by sendData_ as the request header counted them.
     std::string fileBody_;
+    // The file's bytes as the caller of PostFileBytes wrote them, during that call.
+    std::optional<std::string> writtenFileBody_;
     std::string redirectLocation_;
     std::string receivedCookie_;
     THeaderList headerLines_;
+    // Lets the header file go kHeaderFileHold ms from now, unless a reply comes first.
+    void HoldHeaderFile();
+    void StopHeaderFileRelease();
+
+    // With OutputFileMode, the reply header's file, held from one reply to the next.
+    platform::RewrittenFile headerFile_;
+    platform::EventLoop::TimerId headerFileRelease_ = 0;
     bool urlEncode_ = true;
     bool requestWritten_ = false;
     std::optional<std::uint64_t> replyContentLength_;

@@ -2,7 +2,6 @@
 
 #include "net/Base64.h"
 #include "net/SiteMessages.h"
-#include "platform/FileOverwrite.h"
 #include "platform/TempFiles.h"
 
 #include <cctype>
@@ -14,29 +13,6 @@
 namespace zvr {
 
 namespace {
-
-// The request body's file lives for one try: it goes on every way out.
-class TempFileGuard {
-  public:
-    TempFileGuard(const platform::FileSystem& files, std::string path)
-        : files_(files), path_(std::move(path)) {}
-    ~TempFileGuard() {
-        try {
-            // The read-only mark, which keeps a file from being deleted, is taken off only when it is there.
-            if (!files_.DeleteFile(path_) && files_.SetArchiveOnly(path_)) {
-                files_.DeleteFile(path_);
-            }
-        } catch (...) {
-            // Nothing more can be done about a file the system will not let go.
-        }
-    }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-
-  private:
-    const platform::FileSystem& files_;
-    std::string path_;
-};
 
 // Breaks the request off when it outlives its bound; the waits inside the request serve the loop, so the
 // timer fires while they wait.
@@ -77,17 +53,6 @@ class BusyFlag {
     bool& flag_;
 };
 
-// The file was made empty a moment ago. Emptying it once more on opening would make the file system
-// write it out at the close, and deleting it after the request would then wait for the disk.
-void WriteRequestBody(const platform::FileSystem& files, const std::string& path, const std::string& body) {
-    platform::FileOverwrite out;
-    const bool written =
-        out.Open(files.HostPath(path).string()) && out.Write(body.data(), body.size()) && out.Close();
-    if (!written) {
-        throw std::runtime_error("Cannot write file \"" + path + "\"");
-    }
-}
-
 // "ZVR" and one to four hexadecimal digits, then ".tmp": the names the temporary-file call makes for us.
 bool IsRequestFileName(const std::string& name) {
     if (name.size() < 8 || name.size() > 11 || name.compare(0, 3, "ZVR") != 0 ||
@@ -117,29 +82,34 @@ bool TSiteClient::Send(const std::string& query) {
     }
     BusyFlag busy(busy_);
 
+    // The request body's file lives for one try and goes on every way out; the system deletes it itself
+    // should the program die meanwhile (where it can: RemoveLeftRequestFiles clears the rest at start).
     const platform::FileSystem& files = parts_.Files;
     const std::string folder = platform::GetTempPath();
-    const std::string file = folder.empty() ? std::string() : platform::GetTempFileName(files, folder, "ZVR");
-    if (file.empty()) {
+    platform::SelfDeletingFile request;
+    if (folder.empty() || !request.Create(files, folder, "ZVR")) {
         parts_.ShowStatus(texts::site::kNoTempFile.Reveal(), TSeverity::Failure);
         return false;
     }
-    TempFileGuard temporary(files, file);
 
     bool posting = false;
     try {
         // Without "?" the address is empty, and the client refuses it before connecting.
         const std::size_t mark = query.find('?');
         const std::string url = mark == std::string::npos ? std::string() : query.substr(0, mark);
-        const std::string body = mark == std::string::npos ? std::string() : query.substr(mark + 1);
-        WriteRequestBody(files, file, body);
+        std::string body = mark == std::string::npos ? std::string() : query.substr(mark + 1);
+        if (!request.Write(body.data(), body.size())) {
+            throw std::runtime_error("Cannot write file \"" + request.Path() + "\"");
+        }
 
         const int timeOut = parts_.TimeOut();
         parts_.Http.OutputFileMode = true;
         parts_.Http.TimeOut = timeOut > 0 ? timeOut : 0;
         RequestDeadline deadline(parts_.Loop, timeOut, parts_.Http);
         posting = true;
-        parts_.Http.Post(url, files.HostPath(file).string());
+        // The file holds exactly the body just written: the client sends those bytes instead of reading
+        // them back.
+        parts_.Http.PostFileBytes(url, files.HostPath(request.Path()).string(), std::move(body));
     } catch (...) {
         written_ = posting && parts_.Http.RequestWritten();
         // The caller reports the failure in its own words.

@@ -22,6 +22,11 @@
 // - The part of a query after "?" is posted whole, however long: the request body comes from a file and
 //   its Content-Length from that file's size, so nothing bounds it and cutting a race report short would
 //   only make the site refuse it.
+// - The request body's file is made, written and deleted through one handle (platform::SelfDeletingFile:
+//   on Windows a temporary, delete-on-close file, which never has to reach the disk and which the system
+//   deletes even when the program dies), and the client sends the bytes written to it rather than reading
+//   them back. Under Wine every file call crosses to the Wine server, so each call saved shows in a
+//   Rebuild that asks the site about thousands of tracks.
 // - One request at a time: a site request started while another one is waiting for the network (from a
 //   timer or a click served meanwhile) fails at once instead of closing the running request's connection.
 namespace zvr {

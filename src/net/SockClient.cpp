@@ -135,7 +135,10 @@ void TSockClient::Abort() {
 }
 
 void TSockClient::MessagePass(unsigned wanted, int waitMs) {
-    if (socket_ && (connecting_ || connected_ || listening_)) {
+    // A pass that neither waits nor wants anything of the socket only serves the loop: a close of the
+    // peer's is then met by the next read, which handles it itself. Under Wine every look at a socket is
+    // a round trip to the Wine server.
+    if (socket_ && (connecting_ || connected_ || listening_) && (wanted != 0 || waitMs > 0)) {
         unsigned ask = wanted;
         if (connecting_) {
             ask |= platform::Writable;
@@ -166,7 +169,8 @@ void TSockClient::DispatchSocketEvents(unsigned ready) {
     }
     if (connecting_ && (ready & (platform::Writable | platform::Failed | platform::PeerClosed))) {
         connecting_ = false;
-        int error = socket_->ConnectResult();
+        // Writable alone is a connect that stands; only a failure or a hang-up needs the socket asked why.
+        int error = (ready & (platform::Failed | platform::PeerClosed)) ? socket_->ConnectResult() : 0;
         noError_ = error == 0;
         if (noError_) {
             connected_ = true;
@@ -354,6 +358,7 @@ void TSockClient::Connect() {
     noError_ = true;
     closeNotified_ = false;
     fresh_ = false;
+    answerAwaited_ = false;
     int result = socket_->Connect(remoteAddress_, port);
     if (result != 0 && result != wsa::WouldBlock) {
         CheckSocketError(result, wsa::WouldBlock);
@@ -443,6 +448,7 @@ void TSockClient::SendAll(const char* data, std::size_t size, bool notifyEachSen
         }
         sent += static_cast<std::size_t>(r.count);
         bytesSent_ += r.count;
+        answerAwaited_ = true;
         if (notifyEachSend) {
             FireNotify(OnPacketSent);
             MessagePass(0, 0);
@@ -549,6 +555,13 @@ std::string TSockClient::ReadLn() {
             }
             continue;
         }
+        if (answerAwaited_) {
+            // Just after a send the answer is likelier on its way than here: wait for it first rather
+            // than ask for it twice.
+            answerAwaited_ = false;
+            MessagePass(platform::Readable);
+            continue;
+        }
         SocketResult got = FillPending();
         if (got.count == 0) {
             EndOfStream();
@@ -579,6 +592,7 @@ void TSockClient::DropPending() {
 }
 
 SocketResult TSockClient::FillPending() {
+    answerAwaited_ = false;
     if (!socket_) {
         return NoSocket();
     }
@@ -627,6 +641,7 @@ void TSockClient::CaptureFile(const std::string& fileName) {
 void TSockClient::CaptureChunks(const std::function<std::size_t()>& room,
                                 const std::function<void(const char*, std::size_t)>& take) {
     bytesReceived_ = 0;
+    answerAwaited_ = false;
     {
         TimerGuard timer(*this);
         char* buffer = transferBuffer_.data();

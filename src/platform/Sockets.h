@@ -91,7 +91,9 @@ class TcpSocket {
     // Waits at most timeoutMs (0 = just look) for any of the wanted
     // SocketReady flags and returns the flags that hold. A hang-up or an
     // error is reported whatever was asked; a peer that only closed its
-    // sending side is noticed when PeerClosed is asked for.
+    // sending side is noticed when PeerClosed is asked for (asked together
+    // with Readable, its end may come as Readable alone, for the read that
+    // follows to meet).
     unsigned Wait(unsigned wanted, int timeoutMs) const;
 
     SocketResult Send(const char* data, std::size_t size);

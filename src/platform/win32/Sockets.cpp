@@ -143,8 +143,9 @@ unsigned TcpSocket::Wait(unsigned wanted, int timeoutMs) const {
     if (p.revents & POLLRDNORM) {
         ready |= wanted & Readable;
         // Winsock has no separate notice for a peer that only closed its sending side: the stream's
-        // end is waiting when a look at it finds nothing.
-        if (wanted & PeerClosed) {
+        // end is waiting when a look at it finds nothing. A caller that asked for data reads it next and
+        // meets the end there, so it is spared the look (under Wine a round trip to the Wine server).
+        if ((wanted & PeerClosed) && !(wanted & Readable)) {
             char byte = 0;
             if (recv(p.fd, &byte, 1, MSG_PEEK) == 0) {
                 ready |= PeerClosed | (wanted & Readable);

@@ -2,6 +2,8 @@
 
 #include "platform/win32/WinText.h"
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace zvr::platform {
@@ -58,6 +60,109 @@ std::string GetTempFileName(const FileSystem& files, const std::string& dir, con
     }
     // The name is made of the folder as given and hex digits, all of which the program can write.
     return win32::ProgramText(buffer).value_or(std::string());
+}
+
+namespace {
+
+HANDLE HandleOf(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// The number a new name takes next: where the system's own numbering for unique number 0 starts (the tick
+// count), but past the last one this process took, so that a name just given back is not asked for again
+// at once (a file another program still holds open may linger under it). Shared by every file the process
+// makes.
+std::atomic<unsigned> lastNumber{0};
+
+unsigned FirstNumber() {
+    unsigned number = GetTickCount() & 0xFFFF;
+    const unsigned last = lastNumber.load();
+    if (last - number < 10) {
+        number = last + 1;
+    }
+    number &= 0xFFFF;
+    return number == 0 ? 1 : number;
+}
+
+// Creation refused for a reason another name may not meet.
+bool NameTaken(DWORD error) {
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || error == ERROR_SHARING_VIOLATION;
+}
+
+} // namespace
+
+SelfDeletingFile::~SelfDeletingFile() {
+    Remove();
+}
+
+bool SelfDeletingFile::Create(const FileSystem& files, const std::string& dir, const std::string& prefix) {
+    (void)files;
+    Remove();
+    const std::wstring folder = win32::WidePath(dir);
+    const std::wstring stem = win32::WidePath(prefix.substr(0, 3));
+    const unsigned first = FirstNumber();
+    // A name whose file is still being deleted (another program holds it) answers "access denied": a few
+    // of those in a row are passed over, more mean the folder refuses every new file.
+    int refusals = 0;
+    unsigned number = first;
+    do {
+        wchar_t name[MAX_PATH + 1] = {};
+        // With a number of its own the call only names the file: the creation below is what makes it, once.
+        if (GetTempFileNameW(folder.c_str(), stem.c_str(), number, name) == 0) {
+            return false;
+        }
+        const HANDLE file =
+            CreateFileW(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            lastNumber = number;
+            handle_ = reinterpret_cast<std::intptr_t>(file);
+            // The name is made of the folder as given and hex digits, all of which the program can write.
+            path_ = win32::ProgramText(name).value_or(std::string());
+            hostPath_.clear();
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED && ++refusals <= 8) {
+            // Passed over, as a taken name is.
+        } else if (!NameTaken(error)) {
+            return false;
+        }
+        number = number % 0xFFFF + 1;
+    } while (number != first);
+    return false;
+}
+
+bool SelfDeletingFile::Write(const char* data, std::size_t size) {
+    if (handle_ == -1) {
+        return false;
+    }
+    while (size > 0) {
+        const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD n = 0;
+        if (!WriteFile(HandleOf(handle_), data, chunk, &n, nullptr) || n == 0) {
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void SelfDeletingFile::Remove() {
+    if (handle_ == -1) {
+        return;
+    }
+    CloseHandle(HandleOf(handle_));
+    handle_ = -1;
+    // The close deleted it. Should a file system have kept it, it goes by name, its read-only mark
+    // (which keeps a file from being deleted) taken off first.
+    const std::wstring name = win32::WidePath(path_);
+    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES && !DeleteFileW(name.c_str()) &&
+        SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_ARCHIVE)) {
+        DeleteFileW(name.c_str());
+    }
+    path_.clear();
 }
 
 } // namespace zvr::platform
