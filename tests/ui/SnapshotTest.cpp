@@ -518,3 +518,51 @@ TEST(BrowserSource, AProgramFolderBeyondAsciiShowsItsPages) {
         EXPECT_EQ(BrowserSource(desktop, c.location), c.source) << c.location;
     }
 }
+
+// A list reloaded with a few entries more or fewer in one stretch (a filter box's click, a track added in
+// its place) sends that stretch, not every entry that moved along, and the page's copy still ends whole.
+TEST_F(SnapshotTest, EntriesThatComeOrGoInOneStretchGoOutAsThatStretch) {
+    auto fill = [&](int from, int to, int skipFrom, int skipTo) {
+        lbTrackList->Items.Clear();
+        for (int i = from; i < to; ++i) {
+            if (i < skipFrom || i >= skipTo) {
+                lbTrackList->Items.AddObject("10-Track " + std::to_string(1000 + i), std::make_unique<Track>(10));
+            }
+        }
+    };
+    fill(0, 300, 0, 0);
+    desktop.Publish();
+    json held = Snapshot();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::size_t mostOperations;
+    };
+    const Case cases[] = {
+        {"three gone at the top", [&] { fill(0, 300, 0, 3); }, 3},
+        {"they come back", [&] { fill(0, 300, 0, 0); }, 3},
+        {"five gone in the middle", [&] { fill(0, 300, 140, 145); }, 5},
+        {"two gone at the end", [&] { fill(0, 298, 140, 145); }, 2},
+        {"most of it gone", [&] { fill(0, 100, 0, 0); }, 1},
+        {"all of it new", [&] { fill(500, 700, 0, 0); }, 1},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t since = held["version"];
+        loop.Post(c.change);
+        loop.ProcessMessages();
+        loop.ProcessMessages(); // a long list's rest follows in the next pass
+        const json now = Snapshot();
+        const json answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+        ASSERT_TRUE(answer.contains("patch")) << c.what;
+        std::size_t entryOperations = 0;
+        for (const json& operation : answer["patch"]) {
+            entryOperations += operation["path"].get<std::string>().find("/items") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_LE(entryOperations, c.mostOperations) << c.what;
+        held.erase("version");
+        held = held.patch(answer["patch"]);
+        held["version"] = answer["version"];
+        EXPECT_EQ(held, now) << c.what;
+    }
+}

@@ -188,6 +188,41 @@ void WriteEntries(const std::vector<std::string>& entries, std::string& out) {
     out += ']';
 }
 
+// Entries that came or went in one stretch of a list (filtering it, or a track added in its order) move
+// every entry after them by as many places, so most indices differ. When the list's start and end still
+// agree, only the stretch between them goes out: its entries replaced where both lists have one, then the
+// rest removed or added. False (nothing written) when the stretch is most of the list.
+bool AddStretchOperations(std::string& ops, const std::string& at, const std::vector<std::string>& before,
+                          const std::vector<std::string>& now) {
+    const std::size_t shorter = std::min(before.size(), now.size());
+    std::size_t head = 0;
+    while (head < shorter && before[head] == now[head]) {
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == now[now.size() - 1 - tail]) {
+        ++tail;
+    }
+    const std::size_t gone = before.size() - head - tail;
+    const std::size_t come = now.size() - head - tail;
+    if (std::max(gone, come) * 2 > std::max(before.size(), now.size())) {
+        return false;
+    }
+    const std::size_t both = std::min(gone, come);
+    for (std::size_t i = head; i < head + both; ++i) {
+        if (before[i] != now[i]) {
+            AddOperation(ops, "replace", at + "/" + std::to_string(i), &now[i]);
+        }
+    }
+    for (std::size_t i = head + gone; i > head + both; --i) {
+        AddOperation(ops, "remove", at + "/" + std::to_string(i - 1), nullptr);
+    }
+    for (std::size_t i = head + both; i < head + come; ++i) {
+        AddOperation(ops, "add", at + "/" + std::to_string(i), &now[i]);
+    }
+    return true;
+}
+
 } // namespace
 
 struct Publisher::ListInPass {
@@ -392,9 +427,11 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
                     differing += before[i] != now[i] ? 1 : 0;
                 }
                 if (differing * 2 > std::max(before.size(), now.size())) {
-                    std::string whole;
-                    WriteEntries(now, whole);
-                    AddOperation(entryOps, "replace", at, &whole);
+                    if (!AddStretchOperations(entryOps, at, before, now)) {
+                        std::string whole;
+                        WriteEntries(now, whole);
+                        AddOperation(entryOps, "replace", at, &whole);
+                    }
                 } else {
                     for (std::size_t i = 0; i < common; ++i) {
                         if (before[i] != now[i]) {
