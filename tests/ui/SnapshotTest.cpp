@@ -526,7 +526,8 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoInOneStretchGoOutAsThatStretch) {
         lbTrackList->Items.Clear();
         for (int i = from; i < to; ++i) {
             if (i < skipFrom || i >= skipTo) {
-                lbTrackList->Items.AddObject("10-Track " + std::to_string(1000 + i), std::make_unique<Track>(10));
+                lbTrackList->Items.AddObject("10-Track " + std::to_string(1000 + i),
+                                             std::make_unique<Track>(10));
             }
         }
     };
@@ -537,15 +538,15 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoInOneStretchGoOutAsThatStretch) {
     struct Case {
         const char* what;
         std::function<void()> change;
-        std::size_t mostOperations;
+        std::size_t entryOperations; // 0: the list goes whole
     };
     const Case cases[] = {
         {"three gone at the top", [&] { fill(0, 300, 0, 3); }, 3},
         {"they come back", [&] { fill(0, 300, 0, 0); }, 3},
         {"five gone in the middle", [&] { fill(0, 300, 140, 145); }, 5},
         {"two gone at the end", [&] { fill(0, 298, 140, 145); }, 2},
-        {"most of it gone", [&] { fill(0, 100, 0, 0); }, 1},
-        {"all of it new", [&] { fill(500, 700, 0, 0); }, 1},
+        {"most of it gone", [&] { fill(0, 100, 0, 0); }, 0},
+        {"all of it new", [&] { fill(500, 700, 0, 0); }, 0},
     };
     for (const auto& c : cases) {
         const std::uint64_t since = held["version"];
@@ -556,10 +557,21 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoInOneStretchGoOutAsThatStretch) {
         const json answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
         ASSERT_TRUE(answer.contains("patch")) << c.what;
         std::size_t entryOperations = 0;
+        bool whole = false;
         for (const json& operation : answer["patch"]) {
-            entryOperations += operation["path"].get<std::string>().find("/items") != std::string::npos ? 1 : 0;
+            const std::string path = operation["path"];
+            const std::size_t items = path.find("/items");
+            if (items != std::string::npos) {
+                ++entryOperations;
+                whole = whole || items + 6 == path.size();
+            }
         }
-        EXPECT_LE(entryOperations, c.mostOperations) << c.what;
+        if (c.entryOperations == 0) {
+            EXPECT_TRUE(whole) << c.what;
+        } else {
+            EXPECT_FALSE(whole) << c.what;
+            EXPECT_EQ(entryOperations, c.entryOperations) << c.what;
+        }
         held.erase("version");
         held = held.patch(answer["patch"]);
         held["version"] = answer["version"];
