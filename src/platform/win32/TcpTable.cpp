@@ -67,8 +67,8 @@ bool GetTcpTable(std::vector<TcpRow>& rows, bool sorted) {
             {r.dwState, r.dwLocalAddr, r.dwLocalPort & 0xFFFF, r.dwRemoteAddr, r.dwRemotePort & 0xFFFF});
     }
     // Dual-stack sockets of the IPv6 table; a host without IPv6 has no second table. The table without
-    // owners: under Wine, naming each socket's process walks every process's open files, three times a
-    // minute while recording.
+    // owners: under Wine, naming each socket's process walks every process's open files, and the online
+    // mode asks every 3 seconds while recording.
     const std::vector<unsigned char> v6 = Table([](void* buffer, ULONG* size) {
         return GetTcp6Table(static_cast<PMIB_TCP6TABLE>(buffer), size, FALSE);
     });
