@@ -32,6 +32,9 @@ class RewrittenFile {
     void Release();
 
   private:
+    // Each half supplies these two; the rest is written once (RewrittenFile.cpp).
+    // The file the name reaches opened for writing (made when missing), or -1.
+    static std::intptr_t OpenName(const std::string& hostPath);
     // The name still reaches the file held, and the file can still be written.
     bool StillHeld() const;
 

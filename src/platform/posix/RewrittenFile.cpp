@@ -7,22 +7,8 @@
 
 namespace zvr::platform {
 
-RewrittenFile::~RewrittenFile() {
-    Release();
-}
-
-bool RewrittenFile::Open(const std::string& hostPath) {
-    if (IsOpen() && hostPath == hostPath_ && StillHeld()) {
-        return true;
-    }
-    Release();
-    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return false;
-    }
-    handle_ = fd;
-    hostPath_ = hostPath;
-    return true;
+std::intptr_t RewrittenFile::OpenName(const std::string& hostPath) {
+    return ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
 }
 
 bool RewrittenFile::StillHeld() const {

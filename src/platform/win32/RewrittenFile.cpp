@@ -17,15 +17,7 @@ bool SameTime(const FILETIME& a, const FILETIME& b) {
 
 } // namespace
 
-RewrittenFile::~RewrittenFile() {
-    Release();
-}
-
-bool RewrittenFile::Open(const std::string& hostPath) {
-    if (IsOpen() && hostPath == hostPath_ && StillHeld()) {
-        return true;
-    }
-    Release();
+std::intptr_t RewrittenFile::OpenName(const std::string& hostPath) {
     // Others may read and rewrite it while it is held, but not delete or rename it: a file deleted while a
     // handle to it is open stays under its name until that handle closes, and Wine does not tell so, so
     // the writes that followed would go with it. (A program outside Wine may still remove the name; the look
@@ -33,12 +25,7 @@ bool RewrittenFile::Open(const std::string& hostPath) {
     const HANDLE file =
         CreateFileW(HostPathFromUtf8(hostPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    handle_ = reinterpret_cast<std::intptr_t>(file);
-    hostPath_ = hostPath;
-    return true;
+    return file == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(file);
 }
 
 // Windows names no file by its identity without opening it, so the file the name reaches is compared with
