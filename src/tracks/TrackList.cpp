@@ -24,45 +24,81 @@ bool TrackEntryBefore(const TTrackListEntry& a, const TTrackListEntry& b) {
     return platform::CompareTextLocale(a.Key, b.Key) < 0;
 }
 
+namespace {
+
+// Whether the filter boxes show a record of that status; a status listed nowhere is never shown.
+bool Shown(std::int32_t status, const TTrackFilter& filter) {
+    switch (status) {
+    case tsInstalled:
+        return filter.Installed;
+    case tsBackedUp:
+        return filter.BackedUp;
+    case tsDeleted:
+        return filter.Deleted;
+    default:
+        return false;
+    }
+}
+
+bool Listed(std::int32_t status) {
+    return status == tsInstalled || status == tsBackedUp || status == tsDeleted;
+}
+
+} // namespace
+
 TTrackListing ListTracks(const std::vector<TTrackRec>& recs, const TTrackFilter& filter) {
+    return TTrackOrder().List(recs, filter);
+}
+
+TTrackListing TTrackOrder::List(const std::vector<TTrackRec>& recs, const TTrackFilter& filter) {
+    if (!std::ranges::equal(recs, recs_, SameRecordBytes)) {
+        Order(recs);
+    }
     TTrackListing listing;
     for (const TTrackRec& rec : recs) {
-        bool shown = false;
         switch (rec.TrackStatus) {
         case tsInstalled:
             ++listing.Counts.InstalledCount;
-            shown = filter.Installed;
             break;
         case tsBackedUp:
             ++listing.Counts.BackupCount;
-            shown = filter.BackedUp;
             break;
         case tsDeleted:
             ++listing.Counts.DeletedCount;
-            shown = filter.Deleted;
             break;
         default:
             break;
         }
-        if (shown) {
-            listing.Entries.push_back({TrackSortKey(rec), rec});
+    }
+    listing.Entries.reserve(order_.size());
+    for (const auto& [index, key] : order_) {
+        const TTrackRec& rec = recs[index];
+        if (Shown(rec.TrackStatus, filter)) {
+            listing.Entries.push_back({key, rec});
         }
     }
+    return listing;
+}
+
+void TTrackOrder::Order(const std::vector<TTrackRec>& recs) {
+    recs_ = recs;
     // Each key's collation made once, so that sorting compares bytes rather than texts stage by stage at
     // every step; equal collations keep the records' order, as comparing the keys themselves would.
-    std::vector<std::pair<std::string, std::size_t>> order;
-    order.reserve(listing.Entries.size());
-    for (std::size_t i = 0; i < listing.Entries.size(); ++i) {
-        order.emplace_back(platform::TextLocaleSortKey(listing.Entries[i].Key), i);
+    std::vector<std::pair<std::string, std::size_t>> collated;
+    collated.reserve(recs.size());
+    std::vector<std::string> keys(recs.size());
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+        if (Listed(recs[i].TrackStatus)) {
+            keys[i] = TrackSortKey(recs[i]);
+            collated.emplace_back(platform::TextLocaleSortKey(keys[i]), i);
+        }
     }
-    std::sort(order.begin(), order.end());
-    std::vector<TTrackListEntry> sorted;
-    sorted.reserve(order.size());
-    for (const auto& [collation, index] : order) {
-        sorted.push_back(std::move(listing.Entries[index]));
+    std::sort(collated.begin(), collated.end());
+    order_.clear();
+    order_.reserve(collated.size());
+    for (const auto& [collation, index] : collated) {
+        order_.emplace_back(index, std::move(keys[index]));
     }
-    listing.Entries = std::move(sorted);
-    return listing;
 }
 
 } // namespace zvr

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvr {
@@ -46,5 +47,23 @@ bool TrackEntryBefore(const TTrackListEntry& a, const TTrackListEntry& b);
 // Counts every record by status and keeps the entries the filter lets through, sorted. A record of any
 // other status is counted nowhere and never listed.
 TTrackListing ListTracks(const std::vector<TTrackRec>& recs, const TTrackFilter& filter);
+
+// ListTracks that keeps the order it made for the records it was last given. Collating the keys and
+// sorting are most of a listing, and a filter box's click lists the same records again with other boxes
+// (its rebuild mostly finds nothing to change): with records the same byte for byte as the last ones, the
+// order made then is only filtered. Any other records, a single byte apart, are ordered anew.
+class TTrackOrder {
+  public:
+    TTrackListing List(const std::vector<TTrackRec>& recs, const TTrackFilter& filter);
+
+  private:
+    // Sorts every listed record, whatever the filter; filtering the result keeps the order that sorting
+    // the shown ones alone gives, equal keys in file order either way.
+    void Order(const std::vector<TTrackRec>& recs);
+
+    std::vector<TTrackRec> recs_;
+    // recs_'s listed records in the list's order: their index and key.
+    std::vector<std::pair<std::size_t, std::string>> order_;
+};
 
 } // namespace zvr

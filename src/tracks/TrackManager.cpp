@@ -84,7 +84,7 @@ void TTrackManager::LoadList() {
     if (content.Skipped > 0) {
         parts_.ShowStatus(SkippedRecordsText(content.Skipped, std::string()), TSeverity::Warning);
     }
-    TTrackListing listing = ListTracks(content.Recs, filter);
+    TTrackListing listing = order_.List(content.Recs, filter);
     Counts = listing.Counts;
     // In the list's order already: the list takes them in one step.
     std::vector<TListItems::TNewEntry> entries;

@@ -112,6 +112,8 @@ class TTrackManager {
 
     TTrackManagerParts parts_;
     TTrackPanelView view_;
+    // The order of the list last loaded, for a reload of the same records (a filter box's click).
+    TTrackOrder order_;
 };
 
 } // namespace zvr

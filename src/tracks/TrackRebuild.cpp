@@ -21,19 +21,6 @@ std::string MatchKey(const std::string& name) {
     return platform::UpperCaseAscii(name);
 }
 
-// Whether the records are the same, byte for byte as the file holds them.
-bool SameRecords(const std::vector<TTrackRec>& a, const std::vector<TTrackRec>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].ToBytes() != b[i].ToBytes()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 TTrackRebuild::TTrackRebuild(TTrackRebuildParts parts) : parts_(std::move(parts)) {}
@@ -103,7 +90,7 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
 
     // A database that would be written again byte for byte is left as it is: a rebuild that found
     // nothing new and no status changed (what a filter box's reload mostly is) then writes nothing.
-    if (!content.Found || content.Skipped > 0 || !SameRecords(content.Recs, recs)) {
+    if (!content.Found || content.Skipped > 0 || !std::ranges::equal(content.Recs, recs, SameRecordBytes)) {
         database.Rewrite(recs);
     }
     return added;

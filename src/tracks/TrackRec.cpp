@@ -124,6 +124,16 @@ bool SameTrackFile(const std::string& a, const std::string& b) {
     return platform::UpperCaseAscii(a) == platform::UpperCaseAscii(b);
 }
 
+bool SameRecordBytes(const TTrackRec& a, const TTrackRec& b) {
+    // Field by field as ToBytes writes them, without writing them: a reload compares thousands.
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(x, y, sizeof x) == 0; };
+    return a.TrackCode == b.TrackCode && a.TrackCrc == b.TrackCrc && same(a.TrackFile, b.TrackFile) &&
+           same(a.Reserved1, b.Reserved1) && a.TrackSize == b.TrackSize && same(a.TrackName, b.TrackName) &&
+           same(a.Reserved2, b.Reserved2) &&
+           std::bit_cast<std::uint64_t>(a.TrackDate) == std::bit_cast<std::uint64_t>(b.TrackDate) &&
+           a.TrackStatus == b.TrackStatus && same(a.Reserved3, b.Reserved3);
+}
+
 bool TrackRecMatches(const TTrackRec& stored, const TTrackRec& given) {
     return stored.TrackCrc == given.TrackCrc && SameTrackFile(GetTrackFile(stored), GetTrackFile(given));
 }

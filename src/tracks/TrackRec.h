@@ -53,6 +53,9 @@ bool IsTrackRecord(const TTrackRec& rec);
 // upper-casing.
 bool TrackRecMatches(const TTrackRec& stored, const TTrackRec& given);
 
+// Whether the two records would be written as the same 240 bytes.
+bool SameRecordBytes(const TTrackRec& a, const TTrackRec& b);
+
 // The same name after ASCII upper-casing, the rule by which the scan finds a file's record.
 bool SameTrackFile(const std::string& a, const std::string& b);
 

@@ -88,6 +88,31 @@ TEST_F(TrackPanelListTest, FilterBoxesHideEntriesButNotTheirCounts) {
     EXPECT_EQ(Line("Refreshing track list finished"), form->StatusHistory.back());
 }
 
+// The list's order is kept from one filter box's click to the next, but a database another program changed
+// in between is what the next click lists.
+TEST_F(TrackPanelListTest, FilterBoxListsTheDatabaseAnotherProgramChangedSinceTheLastClick) {
+    AddMixedNationals();
+    ChooseType(0);
+    form->cbDelCnt->UserClick();
+    EXPECT_THAT(ListedFiles(), ElementsAre("alpha", "zulu", "aardvark", "mystery", "back1"));
+
+    std::vector<TTrackRec> recs = ReadDatabase("NATIONAL");
+    for (TTrackRec& rec : recs) {
+        if (GetTrackFile(rec) == "zulu") {
+            SetTrackName(rec, "Aaron Hills");
+        }
+        if (GetTrackFile(rec) == "back1") {
+            SetTrackName(rec, "Dune Canyon");
+        }
+    }
+    WriteDatabase("NATIONAL", recs);
+
+    form->cbDelCnt->UserClick();
+    EXPECT_THAT(Keys(), ElementsAre("10-Aaron Hills", "10-Alpha Ridge", "10-zzzzaardvark", "10-zzzzmystery",
+                                    "20-Dune Canyon", "30-Gone Valley", "30-zzzzgone2"));
+    EXPECT_THAT(ListedFiles(), ElementsAre("zulu", "alpha", "aardvark", "mystery", "back1", "gone", "gone2"));
+}
+
 TEST_F(TrackPanelListTest, DrawsEachStatusInItsOwnStyleAndCommonTracksOnGreen) {
     AddTrack("NATIONAL", "alpha", 7, "Alpha Ridge", tsInstalled);
     AddTrack("NATIONAL", "mystery", -1, "N/A", tsInstalled);

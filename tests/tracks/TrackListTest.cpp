@@ -134,5 +134,56 @@ TEST(TrackList, OrderIsTheListBoxComparisonsWithEqualKeysInFileOrder) {
     }
 }
 
+// A kept order serves the same records listed again, whatever the boxes, and never records that differ from
+// them: each listing equals a fresh one.
+TEST(TrackList, KeptOrderListsLikeAFreshListingOfWhateverRecordsItIsGiven) {
+    auto renamed = [](std::vector<TTrackRec> recs, std::size_t at, const std::string& name) {
+        SetTrackName(recs[at], name);
+        return recs;
+    };
+    auto withStatus = [](std::vector<TTrackRec> recs, std::size_t at, std::int32_t status) {
+        recs[at].TrackStatus = status;
+        return recs;
+    };
+    auto dated = [](std::vector<TTrackRec> recs, std::size_t at) {
+        recs[at].TrackDate += 1;
+        return recs;
+    };
+    std::vector<TTrackRec> more = kTracks;
+    more.push_back(MakeTrack("aardvark", 8, 5, "Aardvark Pass", 0, tsInstalled));
+    struct Case {
+        const char* what;
+        std::vector<TTrackRec> recs;
+        TTrackFilter filter;
+    };
+    const Case cases[] = {
+        {"first listing, deleted hidden", kTracks, {true, true, false}},
+        {"same records, installed hidden", kTracks, {false, true, true}},
+        {"same records, all shown", kTracks, {}},
+        {"a track renamed to the front", renamed(kTracks, 0, "Aaron Hills"), {}},
+        {"same again, backed up hidden", renamed(kTracks, 0, "Aaron Hills"), {true, false, true}},
+        {"a track's status changed", withStatus(kTracks, 2, tsInstalled), {}},
+        {"a status nothing lists", withStatus(kTracks, 6, 0), {}},
+        {"only a date changed", dated(kTracks, 4), {}},
+        {"a track more", more, {true, false, true}},
+        {"no tracks", {}, {}},
+        {"the first records again", kTracks, {}},
+    };
+    TTrackOrder order;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TTrackListing kept = order.List(c.recs, c.filter);
+        const TTrackListing fresh = ListTracks(c.recs, c.filter);
+        EXPECT_EQ(Keys(fresh), Keys(kept));
+        ASSERT_EQ(fresh.Entries.size(), kept.Entries.size());
+        for (std::size_t i = 0; i < fresh.Entries.size(); ++i) {
+            EXPECT_TRUE(SameRecordBytes(fresh.Entries[i].Rec, kept.Entries[i].Rec)) << "entry " << i;
+        }
+        EXPECT_EQ(fresh.Counts.InstalledCount, kept.Counts.InstalledCount);
+        EXPECT_EQ(fresh.Counts.BackupCount, kept.Counts.BackupCount);
+        EXPECT_EQ(fresh.Counts.DeletedCount, kept.Counts.DeletedCount);
+    }
+}
+
 } // namespace
 } // namespace zvr

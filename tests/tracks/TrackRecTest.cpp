@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace zvr {
 namespace {
@@ -46,6 +47,25 @@ TEST(TrackRec, AnyBlockSurvivesReadingAndWritingBackByteForByte) {
             static_cast<std::uint8_t>(i * 37 + 11); // no NULs in the texts, garbage in every reserved byte
     }
     EXPECT_EQ(block, TTrackRec::FromBytes(block.data()).ToBytes());
+}
+
+// Records are the same exactly when their file bytes are: a change of any one byte is seen, a date of
+// -0 is not the date 0, and a date that is no number is the same as itself.
+TEST(TrackRec, SameRecordBytesWhenTheFileBytesAreTheSame) {
+    TTrackRec::Bytes block{};
+    for (std::size_t i = 0; i < 200; ++i) {
+        block[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    const TTrackRec rec = TTrackRec::FromBytes(block.data());
+    EXPECT_TRUE(SameRecordBytes(rec, TTrackRec::FromBytes(block.data())));
+    for (std::size_t at = 0; at < TTrackRec::Size; ++at) {
+        TTrackRec::Bytes changed = block;
+        changed[at] ^= 0x80;
+        EXPECT_FALSE(SameRecordBytes(rec, TTrackRec::FromBytes(changed.data()))) << "byte " << at;
+    }
+    TTrackRec noNumber = rec;
+    noNumber.TrackDate = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(SameRecordBytes(noNumber, noNumber));
 }
 
 TEST(TrackRec, ANewRecordIsAllZeroBytes) {
