@@ -12,6 +12,10 @@ bool FolderIndex::IsPlainName(const std::string& ansiName) {
 }
 
 const FolderIndex::Entry* FolderIndex::Find(const std::string& ansiName) const {
+    // An empty folder (a backup folder mostly is) answers every record of a pass at once.
+    if (byHostName_.empty()) {
+        return nullptr;
+    }
     if (const auto exact = byHostName_.find(AnsiToUtf8(ansiName)); exact != byHostName_.end()) {
         return &exact->second;
     }

@@ -70,6 +70,10 @@ bool TTrackManager::RemoveTrackRecord(const TTrackRec& rec) {
 }
 
 void TTrackManager::LoadList() {
+    LoadList(nullptr);
+}
+
+void TTrackManager::LoadList(const std::vector<TTrackRec>* stored) {
     const std::string type = TrackTypeFolderOf(view_.Type->ItemIndex());
     if (type.empty()) {
         return;
@@ -80,11 +84,15 @@ void TTrackManager::LoadList() {
 
     const TTrackFilter filter{view_.ShowInstalled->Checked(), view_.ShowBackedUp->Checked(),
                               view_.ShowDeleted->Checked()};
-    const TTrackDatabase::TContent content = TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).Load();
-    if (content.Skipped > 0) {
-        parts_.ShowStatus(SkippedRecordsText(content.Skipped, std::string()), TSeverity::Warning);
+    TTrackDatabase::TContent content;
+    if (stored == nullptr) {
+        content = TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).Load();
+        if (content.Skipped > 0) {
+            parts_.ShowStatus(SkippedRecordsText(content.Skipped, std::string()), TSeverity::Warning);
+        }
+        stored = &content.Recs;
     }
-    TTrackListing listing = order_.List(content.Recs, filter);
+    TTrackListing listing = order_.List(*stored, filter);
     Counts = listing.Counts;
     // In the list's order already: the list takes them in one step.
     std::vector<TListItems::TNewEntry> entries;
@@ -119,7 +127,8 @@ void TTrackManager::Rebuild(bool askSite) {
         parts_.ShowStatus,
     });
     rebuild.Rebuild(Places(type), askSite);
-    LoadList();
+    // The list of what the rebuild has just written, not read back, unless the type changed meanwhile.
+    LoadList(TrackTypeFolderOf(view_.Type->ItemIndex()) == type ? &rebuild.Records() : nullptr);
 
     parts_.ShowStatus(texts::tracks::kRefreshFinished.Reveal(), TSeverity::Information);
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zvr {
 
@@ -107,6 +108,8 @@ class TTrackManager {
     TBusyScope Busy();
 
   private:
+    // LoadList with the records the database holds given, when a rebuild has just written them.
+    void LoadList(const std::vector<TTrackRec>* stored);
     // One try of a site query: the body of the answer, or nothing when the request failed.
     std::optional<std::string> SiteRequest(const std::string& query);
 

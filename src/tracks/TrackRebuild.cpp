@@ -16,6 +16,11 @@ namespace {
 
 constexpr std::size_t kExtensionLength = 4; // ".ENV"
 
+// The track file of a .ENV file's name: the name without its extension.
+std::string TrackFileOf(const std::string& fileName) {
+    return fileName.substr(0, fileName.size() - std::min(fileName.size(), kExtensionLength));
+}
+
 // The key under which SameTrackFile finds a name.
 std::string MatchKey(const std::string& name) {
     return platform::UpperCaseAscii(name);
@@ -47,32 +52,41 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
         rec.TrackStatus = rule.StatusOf(rec);
     }
 
-    // Each name leads to the first record that has it, as a search from the front would find.
-    std::unordered_map<std::string, std::size_t> byName;
-    byName.reserve(recs.size());
-    for (std::size_t i = 0; i < recs.size(); ++i) {
-        byName.emplace(MatchKey(GetTrackFile(recs[i])), i);
-    }
-
     int added = 0;
     const std::vector<std::string> names = rule.InstalledFiles("*.ENV");
+    // Each file's name leads to the first record that has it, as a search from the front would find, or to
+    // none yet. Only the folder's names are kept, so a reload that finds few files makes few entries.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::unordered_map<std::string, std::size_t> byName;
+    byName.reserve(names.size());
+    for (const std::string& name : names) {
+        byName.emplace(MatchKey(TrackFileOf(name)), kNone);
+    }
+    if (!byName.empty()) {
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+            const auto named = byName.find(MatchKey(GetTrackFile(recs[i])));
+            if (named != byName.end() && named->second == kNone) {
+                named->second = i;
+            }
+        }
+    }
+
     if (!names.empty()) {
         const std::unique_ptr<TTrackProgress> progress = parts_.OpenProgress();
         for (const std::string& name : names) {
             if (added >= MaxAddedPerPass) {
                 break;
             }
-            const std::string trackFile =
-                name.substr(0, name.size() - std::min(name.size(), kExtensionLength));
+            const std::string trackFile = TrackFileOf(name);
             if (trackFile.size() > TTrackRec::TextCapacity) {
                 // The record could not name the file, and a cut name would point the track's moves and
                 // deletions at another file.
                 parts_.ShowStatus(texts::tracks::kNameTooLong.Reveal() + name, TSeverity::Warning);
                 continue;
             }
-            const auto known = byName.find(MatchKey(trackFile));
-            if (known != byName.end()) {
-                TTrackRec& rec = recs[known->second];
+            std::size_t& known = byName.at(MatchKey(trackFile));
+            if (known != kNone) {
+                TTrackRec& rec = recs[known];
                 progress->SetTitle("");
                 progress->SetDetail("");
                 parts_.ProcessMessages();
@@ -81,7 +95,7 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
                 }
             } else {
                 recs.push_back(AddTrack(places, name, added, *progress));
-                byName.emplace(MatchKey(GetTrackFile(recs.back())), recs.size() - 1);
+                known = recs.size() - 1;
                 ++added;
             }
             parts_.ProcessMessages();
@@ -93,6 +107,7 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
     if (!content.Found || content.Skipped > 0 || !std::ranges::equal(content.Recs, recs, SameRecordBytes)) {
         database.Rewrite(recs);
     }
+    records_ = std::move(recs);
     return added;
 }
 
@@ -107,7 +122,7 @@ TTrackRec TTrackRebuild::AddTrack(const TTrackPlaces& places, const std::string&
                                   TTrackProgress& progress) {
     const std::string path = places.TypeFolder() + "\\" + fileName;
     TTrackRec rec{};
-    SetTrackFile(rec, fileName.substr(0, fileName.size() - std::min(fileName.size(), kExtensionLength)));
+    SetTrackFile(rec, TrackFileOf(fileName));
     rec.TrackCode = -1;
 
     progress.SetTitle("Adding track " + GetTrackFile(rec) + " (" + std::to_string(added + 1) + ") ...");

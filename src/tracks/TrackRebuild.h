@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zvr {
 
@@ -41,6 +42,8 @@ class TTrackRebuild {
     // With askSite, known tracks still without a site number are looked up again; new tracks are always
     // looked up. Returns the number of records added.
     int Rebuild(const TTrackPlaces& places, bool askSite);
+    // The records the database holds after the last Rebuild, in file order: what reading it again gives.
+    const std::vector<TTrackRec>& Records() const { return records_; }
 
   private:
     void AskAgain(TTrackRec& rec, TTrackProgress& progress);
@@ -48,6 +51,7 @@ class TTrackRebuild {
                        TTrackProgress& progress);
 
     TTrackRebuildParts parts_;
+    std::vector<TTrackRec> records_;
 };
 
 } // namespace zvr
