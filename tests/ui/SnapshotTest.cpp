@@ -578,3 +578,90 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoInOneStretchGoOutAsThatStretch) {
         EXPECT_EQ(held, now) << c.what;
     }
 }
+
+// A long list goes out in two parts, but when entries came or went above the rest (a filter box's click)
+// the first pass sends only them, the rest kept as the page has it, and the next pass only what of the
+// rest was not as kept.
+TEST_F(SnapshotTest, EntriesThatComeOrGoAboveALongListsRestGoOutAloneAndTheRestStays) {
+    const int count = 5000;
+    int changedAt = -1; // an entry drawn on green, far below the view
+    auto fill = [&](int skipFrom, int skipTo) {
+        lbTrackList->Items.Clear();
+        std::vector<TListItems::TNewEntry> added;
+        for (int i = 0; i < count; ++i) {
+            if (i < skipFrom || i >= skipTo) {
+                added.push_back(
+                    {"10-Track " + std::to_string(10000 + i), std::make_unique<Track>(10, i == changedAt)});
+            }
+        }
+        lbTrackList->Items.AddObjects(std::move(added));
+    };
+    auto entryOperations = [](const json& answer, bool& whole) {
+        std::size_t operations = 0;
+        for (const json& operation : answer["patch"]) {
+            const std::string path = operation["path"];
+            const std::size_t items = path.find("/items");
+            if (items != std::string::npos) {
+                ++operations;
+                whole = whole || items + 6 == path.size();
+            }
+        }
+        return operations;
+    };
+    fill(0, 0);
+    desktop.Publish();
+    loop.Post([] {});
+    loop.ProcessMessages();
+    json held = Snapshot();
+    ASSERT_EQ(static_cast<std::size_t>(count), held["forms"][0]["controls"][0]["items"].size());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::size_t first; // entry operations of the first pass
+        std::size_t rest;  // and of the next
+    };
+    const Case cases[] = {
+        {"three gone at the top", [&] { fill(0, 3); }, 3, 0},
+        {"they come back", [&] { fill(0, 0); }, 3, 0},
+        {"two gone near the top, one far below changed",
+         [&] {
+             changedAt = 4000;
+             fill(5, 7);
+         },
+         2, 1},
+        {"a stretch gone below the first part", [&] { fill(2000, 2100); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool first : {true, false}) {
+            const std::size_t expected = first ? c.first : c.rest;
+            const std::uint64_t since = held["version"];
+            loop.Post(first ? c.change : [] {});
+            loop.ProcessMessages();
+            const json answer =
+                json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+            ASSERT_TRUE(answer.contains("patch"));
+            bool whole = false;
+            const std::size_t operations = entryOperations(answer, whole);
+            if (expected > 0) {
+                EXPECT_FALSE(whole);
+                EXPECT_EQ(expected, operations);
+            }
+            held.erase("version");
+            held = held.patch(answer["patch"]);
+            held["version"] = answer["version"];
+            ASSERT_TRUE(held == Snapshot());
+        }
+        json now = held;
+        now.erase("version");
+        const json whole = BuildSnapshot(desktop);
+        const json& nowItems = now["forms"][0]["controls"][0]["items"];
+        const json& wholeItems = whole["forms"][0]["controls"][0]["items"];
+        ASSERT_EQ(wholeItems.size(), nowItems.size());
+        for (std::size_t i = 0; i < wholeItems.size(); ++i) {
+            ASSERT_EQ(wholeItems[i]["text"], nowItems[i]["text"]) << "entry " << i;
+        }
+        EXPECT_TRUE(now == whole);
+    }
+}

@@ -1,7 +1,9 @@
 #include "ui/web/Publisher.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 
@@ -192,8 +194,8 @@ void WriteEntries(const std::vector<std::string>& entries, std::string& out) {
 // every entry after them by as many places, so most indices differ. When the list's start and end still
 // agree, only the stretch between them goes out: its entries replaced where both lists have one, then the
 // rest removed or added. False (nothing written) when the stretch is most of the list.
-bool AddStretchOperations(std::string& ops, const std::string& at, const std::vector<std::string>& before,
-                          const std::vector<std::string>& now) {
+bool AddStretchOperations(std::string& ops, const std::string& at, std::span<const std::string> before,
+                          std::span<const std::string> now) {
     const std::size_t shorter = std::min(before.size(), now.size());
     std::size_t head = 0;
     while (head < shorter && before[head] == now[head]) {
@@ -419,8 +421,23 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
             }
         } else {
             std::vector<std::string>& now = *change.All;
-            const std::vector<std::string>& before = published.Entries;
-            if (byEntry) {
+            std::vector<std::string>& before = published.Entries;
+            // A long list painted in part: its rest is taken to be the end of what the page has, which is
+            // where it now is when entries came or went above it (a filter box's click). Then only the
+            // stretch within the first part goes out, not the page's whole list shortened to that part, and
+            // the next pass sends the entries of the rest that were not as taken, mostly none.
+            const std::size_t count = static_cast<std::size_t>(seen.List->Items.Count());
+            bool restKept = false;
+            if (byEntry && now.size() < count && count - now.size() <= before.size()) {
+                const std::size_t standsFor = before.size() - (count - now.size());
+                if (AddStretchOperations(entryOps, at, std::span(before).first(standsFor), now)) {
+                    now.reserve(count);
+                    std::move(before.begin() + static_cast<std::ptrdiff_t>(standsFor), before.end(),
+                              std::back_inserter(now));
+                    restKept = true;
+                }
+            }
+            if (byEntry && !restKept) {
                 const std::size_t common = std::min(before.size(), now.size());
                 std::size_t differing = std::max(before.size(), now.size()) - common;
                 for (std::size_t i = 0; i < common; ++i) {
