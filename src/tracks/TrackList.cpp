@@ -51,33 +51,41 @@ TTrackListing ListTracks(const std::vector<TTrackRec>& recs, const TTrackFilter&
 }
 
 TTrackListing TTrackOrder::List(const std::vector<TTrackRec>& recs, const TTrackFilter& filter) {
+    TTrackListing listing;
+    listing.Counts = List(recs, filter, [&listing](const std::string& key, const TTrackRec& rec) {
+        listing.Entries.push_back({key, rec});
+    });
+    return listing;
+}
+
+TTrackCounts TTrackOrder::List(const std::vector<TTrackRec>& recs, const TTrackFilter& filter,
+                               const std::function<void(const std::string& key, const TTrackRec& rec)>& add) {
     if (!std::ranges::equal(recs, recs_, SameRecordBytes)) {
         Order(recs);
     }
-    TTrackListing listing;
+    TTrackCounts counts;
     for (const TTrackRec& rec : recs) {
         switch (rec.TrackStatus) {
         case tsInstalled:
-            ++listing.Counts.InstalledCount;
+            ++counts.InstalledCount;
             break;
         case tsBackedUp:
-            ++listing.Counts.BackupCount;
+            ++counts.BackupCount;
             break;
         case tsDeleted:
-            ++listing.Counts.DeletedCount;
+            ++counts.DeletedCount;
             break;
         default:
             break;
         }
     }
-    listing.Entries.reserve(order_.size());
     for (const auto& [index, key] : order_) {
         const TTrackRec& rec = recs[index];
         if (Shown(rec.TrackStatus, filter)) {
-            listing.Entries.push_back({key, rec});
+            add(key, rec);
         }
     }
-    return listing;
+    return counts;
 }
 
 void TTrackOrder::Order(const std::vector<TTrackRec>& recs) {

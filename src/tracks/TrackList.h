@@ -3,6 +3,7 @@
 #include "tracks/TrackRec.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,10 @@ TTrackListing ListTracks(const std::vector<TTrackRec>& recs, const TTrackFilter&
 class TTrackOrder {
   public:
     TTrackListing List(const std::vector<TTrackRec>& recs, const TTrackFilter& filter);
+    // The same without copies: each entry the filter lets through, in the list's order, goes to add with
+    // its key and its record in recs; returns the counts.
+    TTrackCounts List(const std::vector<TTrackRec>& recs, const TTrackFilter& filter,
+                      const std::function<void(const std::string& key, const TTrackRec& rec)>& add);
 
   private:
     // Sorts every listed record, whatever the filter; filtering the result keeps the order that sorting

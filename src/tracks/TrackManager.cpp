@@ -92,16 +92,14 @@ void TTrackManager::LoadList(const std::vector<TTrackRec>* stored) {
         }
         stored = &content.Recs;
     }
-    TTrackListing listing = order_.List(*stored, filter);
-    Counts = listing.Counts;
     // In the list's order already: the list takes them in one step.
     std::vector<TListItems::TNewEntry> entries;
-    entries.reserve(listing.Entries.size());
-    for (TTrackListEntry& entry : listing.Entries) {
+    entries.reserve(stored->size());
+    Counts = order_.List(*stored, filter, [&entries](const std::string& key, const TTrackRec& rec) {
         auto track = std::make_unique<TTrackObj>();
-        track->Rec = entry.Rec;
-        entries.push_back({std::move(entry.Key), std::move(track)});
-    }
+        track->Rec = rec;
+        entries.push_back({key, std::move(track)});
+    });
     view_.List->Items.AddObjects(std::move(entries));
 
     view_.InstalledCount->Caption = std::to_string(Counts.InstalledCount);

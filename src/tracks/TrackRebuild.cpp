@@ -45,11 +45,16 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
         parts_.ShowStatus(SkippedRecordsText(content.Skipped, database.KeepUnreadable(content)),
                           TSeverity::Warning);
     }
-    std::vector<TTrackRec> recs = content.Recs;
+    // Whether the database would be written other than it is: a rebuild that finds nothing new and no
+    // status changed (what a filter box's reload mostly is) leaves it as it is.
+    bool changed = !content.Found || content.Skipped > 0;
+    std::vector<TTrackRec> recs = std::move(content.Recs);
     // One listing of the type folder answers both the stored records' statuses and which files are there.
     const TTrackStatusRule rule(parts_.Files, places);
     for (TTrackRec& rec : recs) {
-        rec.TrackStatus = rule.StatusOf(rec);
+        const std::int32_t status = rule.StatusOf(rec);
+        changed = changed || status != rec.TrackStatus;
+        rec.TrackStatus = status;
     }
 
     int added = 0;
@@ -91,20 +96,21 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
                 progress->SetDetail("");
                 parts_.ProcessMessages();
                 if (askSite && rec.TrackCode == -1) {
+                    const TTrackRec asked = rec;
                     AskAgain(rec, *progress);
+                    changed = changed || !SameRecordBytes(asked, rec);
                 }
             } else {
                 recs.push_back(AddTrack(places, name, added, *progress));
                 known = recs.size() - 1;
                 ++added;
+                changed = true;
             }
             parts_.ProcessMessages();
         }
     }
 
-    // A database that would be written again byte for byte is left as it is: a rebuild that found
-    // nothing new and no status changed (what a filter box's reload mostly is) then writes nothing.
-    if (!content.Found || content.Skipped > 0 || !std::ranges::equal(content.Recs, recs, SameRecordBytes)) {
+    if (changed) {
         database.Rewrite(recs);
     }
     records_ = std::move(recs);

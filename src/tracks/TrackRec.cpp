@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 namespace zvr {
 
 // The struct has no padding of its own: its reserved fields stand where the file has alignment bytes.
 static_assert(sizeof(TTrackRec) == TTrackRec::Size);
+static_assert(std::is_trivially_copyable_v<TTrackRec>);
 static_assert(offsetof(TTrackRec, TrackCrc) == 4);
 static_assert(offsetof(TTrackRec, TrackFile) == 8);
 static_assert(offsetof(TTrackRec, Reserved1) == 109);
@@ -78,6 +80,11 @@ template <std::size_t N> void SetFieldText(char (&field)[N], const std::string& 
 
 TTrackRec::Bytes TTrackRec::ToBytes() const {
     Bytes bytes{};
+    // The struct is the file's record field for field: on a little-endian machine its bytes are the file's.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes.data(), this, Size);
+        return bytes;
+    }
     std::uint8_t* at = bytes.data();
     PutUint32(at + offsetof(TTrackRec, TrackCode), static_cast<std::uint32_t>(TrackCode));
     PutUint32(at + offsetof(TTrackRec, TrackCrc), TrackCrc);
@@ -94,6 +101,10 @@ TTrackRec::Bytes TTrackRec::ToBytes() const {
 
 TTrackRec TTrackRec::FromBytes(const std::uint8_t* at) {
     TTrackRec rec;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&rec, at, Size);
+        return rec;
+    }
     rec.TrackCode = static_cast<std::int32_t>(GetUint32(at + offsetof(TTrackRec, TrackCode)));
     rec.TrackCrc = GetUint32(at + offsetof(TTrackRec, TrackCrc));
     GetBytes(at + offsetof(TTrackRec, TrackFile), rec.TrackFile);
