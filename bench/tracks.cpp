@@ -6,7 +6,9 @@
 //   rebuild, 500 new        that, plus reading and CRC-32 (zlib) of the 500 new files and one track-info
 //                           request each with libcurl (HTTP/1.0, a new connection per request);
 //   list load               reading the database and filling the sorted track list (no lower bound:
-//                           the target is an absolute one).
+//                           the target is an absolute one);
+//   list reload             the same for records that did not change (a filter box's click), the order
+//                           kept from the last reload, beside the whole load in the same runs.
 // The two sides of a case take turns run by run. Prints each median and the ratio.
 #include "league-site/LeagueSchema.h"
 #include "league-site/LeagueSite.h"
@@ -207,6 +209,23 @@ class ProgramSide {
         return list_->Items.Count();
     }
 
+    // A filter box's reload of records that did not change: the list filled from the order kept from the
+    // last reload (TTrackManager::LoadList).
+    int ReloadList() {
+        list_->Items.Clear();
+        const std::vector<zvr::TTrackRec> recs =
+            zvr::TTrackDatabase(collection_.Files(), collection_.Places().DatabaseFile()).Read();
+        std::vector<zvr::TListItems::TNewEntry> entries;
+        entries.reserve(recs.size());
+        order_.List(recs, zvr::TTrackFilter{}, [&entries](const std::string& key, const zvr::TTrackRec& rec) {
+            auto track = std::make_unique<zvr::TTrackObj>();
+            track->Rec = rec;
+            entries.push_back({key, std::move(track)});
+        });
+        list_->Items.AddObjects(std::move(entries));
+        return list_->Items.Count();
+    }
+
   private:
     // TTrackManager::SiteRequest: the site client's one request at a time.
     std::optional<std::string> Send(const std::string& query) {
@@ -217,6 +236,7 @@ class ProgramSide {
     }
 
     const Collection& collection_;
+    zvr::TTrackOrder order_;
     zvr::platform::EventLoop loop_;
     zvr::Desktop desktop_{loop_};
     zvr::TForm form_{desktop_, "frmMain"};
@@ -424,6 +444,18 @@ int main(int argc, char** argv) {
                 }
             });
         std::printf("%-28s ours %10.1f ms   (target < 100 ms)\n", "list load, 10,000 records", load);
+
+        // A filter box's click reloads the same records: beside it, in the same runs, the whole load.
+        const auto [reload, wholeLoad] = MedianPairMs(
+            runs, [] {},
+            [&] {
+                if (program.ReloadList() != kTracks) {
+                    throw std::runtime_error("the reloaded list does not show every track");
+                }
+            },
+            [] {}, [&] { program.LoadList(); });
+        std::printf("%-28s ours %10.1f ms   whole load %9.1f ms   ratio %6.2f\n", "list reload, same records",
+                    reload, wholeLoad, reload / wholeLoad);
     }
     curl_global_cleanup();
     return 0;
