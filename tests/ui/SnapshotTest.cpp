@@ -664,4 +664,23 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoAboveALongListsRestGoOutAloneAndTheRestS
         }
         EXPECT_TRUE(now == whole);
     }
+
+    // A click far below that comes before the rest: the list still ends up as it is, with the click.
+    for (const auto& step :
+         std::vector<std::function<void()>>{[&] { fill(0, 0); }, [] {}, [&] { fill(0, 3); },
+                                            [&] { lbTrackList->SelectByClick(4321, 0); }, [] {}}) {
+        const std::uint64_t since = held["version"];
+        loop.Post(step);
+        loop.ProcessMessages();
+        const json answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+        ASSERT_TRUE(answer.contains("patch"));
+        held.erase("version");
+        held = held.patch(answer["patch"]);
+        held["version"] = answer["version"];
+        ASSERT_TRUE(held == Snapshot());
+    }
+    json now = held;
+    now.erase("version");
+    EXPECT_TRUE(now == BuildSnapshot(desktop));
+    EXPECT_EQ(now["forms"][0]["controls"][0]["items"][4321]["selected"], true);
 }
