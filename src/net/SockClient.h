@@ -11,6 +11,7 @@
 #include "net/SockTimer.h"
 #include "platform/EventLoop.h"
 #include "platform/Sockets.h"
+#include "platform/SpareSocket.h"
 
 namespace zvr {
 
@@ -140,6 +141,8 @@ class TSockClient {
     // Leaves an unconnected socket ready for the next Connect, quietly.
     void ReplaceSocket();
     void EnsureSocket();
+    // The socket to send or receive on: a stand-in still being made is taken (waited for) here.
+    platform::TcpSocket* Socket();
     // Sends all bytes, waiting for room while serving the event loop.
     // Stops early when cancelled; throws on socket errors.
     void SendAll(const char* data, std::size_t size, bool notifyEachSend);
@@ -161,6 +164,8 @@ class TSockClient {
     platform::EventLoop& loop_;
     TSockTimer timer_;
     std::unique_ptr<platform::TcpSocket> socket_;
+    // A closed connection's stand-in, made ahead of the next use while socket_ is empty.
+    platform::SpareSocket spare_;
     std::vector<char> transferBuffer_;
     std::string received_;
     std::size_t receivedAt_ = 0;
@@ -177,8 +182,6 @@ class TSockClient {
     bool destroying_ = false;
     // The socket is one made to stand in for a closed one and has not been used since.
     bool fresh_ = false;
-    // Bytes went out and nothing was read since: a line read waits for the answer before reading.
-    bool answerAwaited_ = false;
 
     std::uint32_t remoteAddress_ = 0;
     int lastError_ = 0;

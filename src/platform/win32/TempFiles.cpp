@@ -153,15 +153,22 @@ void SelfDeletingFile::Remove() {
     if (handle_ == -1) {
         return;
     }
-    CloseHandle(HandleOf(handle_));
+    const HANDLE file = HandleOf(handle_);
     handle_ = -1;
-    // The close deleted it. Should a file system have kept it, it goes by name, its read-only mark
-    // (which keeps a file from being deleted) taken off first.
-    const std::wstring name = win32::WidePath(path_);
-    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES && !DeleteFileW(name.c_str()) &&
-        SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_ARCHIVE)) {
-        DeleteFileW(name.c_str());
+    // A read-only mark set meanwhile would keep the file from being deleted at the close: it is taken off
+    // through the handle first. The handle answers without a look-up by name, which for a name that is
+    // gone costs Wine a read of the whole folder (it looks for the name in other cases).
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        FILE_BASIC_INFO writable{};
+        writable.FileAttributes = basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+        if (writable.FileAttributes == 0) {
+            writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        }
+        SetFileInformationByHandle(file, FileBasicInfo, &writable, sizeof writable);
     }
+    CloseHandle(file);
     path_.clear();
 }
 
