@@ -370,6 +370,7 @@ void TSockClient::Connect() {
     noError_ = true;
     closeNotified_ = false;
     fresh_ = false;
+    sentSinceRead_ = false;
     int result = socket_->Connect(remoteAddress_, port);
     if (result != 0 && result != wsa::WouldBlock) {
         CheckSocketError(result, wsa::WouldBlock);
@@ -460,6 +461,7 @@ void TSockClient::SendAll(const char* data, std::size_t size, bool notifyEachSen
         }
         sent += static_cast<std::size_t>(r.count);
         bytesSent_ += r.count;
+        sentSinceRead_ = true;
         if (notifyEachSend) {
             FireNotify(OnPacketSent);
             MessagePass(0, 0);
@@ -566,6 +568,7 @@ std::string TSockClient::ReadLn() {
             }
             continue;
         }
+        const bool firstAfterSend = sentSinceRead_;
         SocketResult got = FillPending();
         if (got.count == 0) {
             EndOfStream();
@@ -574,6 +577,12 @@ std::string TSockClient::ReadLn() {
         if (got.count < 0) {
             if (got.error == wsa::NotConnected) {
                 break;
+            }
+            if (firstAfterSend && got.error != wsa::WouldBlock && connected_ && !closeNotified_) {
+                // The peer broke the connection off right after the request (a reset): its close notice,
+                // which a wait for the answer would have met first, is handled as such a wait would.
+                DispatchSocketEvents(platform::Failed);
+                continue;
             }
             CheckSocketError(got.error, wsa::WouldBlock);
             MessagePass(platform::Readable);
@@ -596,6 +605,7 @@ void TSockClient::DropPending() {
 }
 
 SocketResult TSockClient::FillPending() {
+    sentSinceRead_ = false;
     platform::TcpSocket* socket = Socket();
     if (!socket) {
         return NoSocket();
@@ -645,6 +655,7 @@ void TSockClient::CaptureFile(const std::string& fileName) {
 void TSockClient::CaptureChunks(const std::function<std::size_t()>& room,
                                 const std::function<void(const char*, std::size_t)>& take) {
     bytesReceived_ = 0;
+    sentSinceRead_ = false;
     {
         TimerGuard timer(*this);
         char* buffer = transferBuffer_.data();

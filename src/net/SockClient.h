@@ -182,6 +182,8 @@ class TSockClient {
     bool destroying_ = false;
     // The socket is one made to stand in for a closed one and has not been used since.
     bool fresh_ = false;
+    // Bytes went out and nothing was read since.
+    bool sentSinceRead_ = false;
 
     std::uint32_t remoteAddress_ = 0;
     int lastError_ = 0;
