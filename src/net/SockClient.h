@@ -28,7 +28,11 @@ namespace zvr {
 // room while serving the loop (so the time-out and Cancel can end it instead
 // of a busy loop); a failed connect leaves a fresh socket behind, so the next
 // Connect works; a read that meets the end of the stream handles the peer's
-// close itself when the close notice was skipped for waiting data.
+// close itself when the close notice was skipped for waiting data. A read
+// tries the socket before it waits on it (the answer is usually there);
+// the first read after a send that meets a reset takes it as the close
+// notice a wait would have met. The socket a close leaves for the next
+// Connect is made ahead, while the program goes on (platform::SpareSocket).
 class TSockClient {
   public:
     using TNotifyEvent = std::function<void(TSockClient& sender)>;
