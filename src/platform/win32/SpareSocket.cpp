@@ -76,7 +76,10 @@ void SpareSocket::Prepare() {
         try {
             maker.worker = std::thread([&maker] { maker.Run(); });
         } catch (const std::system_error&) {
-            // No thread to spare: the socket is made when it is taken.
+            // No thread to spare: the socket is made now, on this thread.
+            maker.socket = TcpSocket::Create(false, maker.error);
+            maker.step = Maker::Step::Made;
+            prepared_ = true;
             return;
         }
     }
