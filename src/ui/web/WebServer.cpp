@@ -97,6 +97,19 @@ struct Presence {
     Presence& operator=(const Presence&) = delete;
 };
 
+// The version a page holds, from "since" (0 when not given); false when it is no number.
+bool SinceGiven(const httplib::Request& request, std::uint64_t& since) {
+    if (!request.has_param("since")) {
+        return true;
+    }
+    try {
+        since = std::stoull(request.get_param_value("since"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void Refuse(httplib::Response& response, int status, const char* text) {
     response.status = status;
     response.set_content(text, "text/plain; charset=utf-8");
@@ -218,12 +231,8 @@ void WebServer::Impl::SetUpApi() {
 
 void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Response& response) {
     std::uint64_t after = 0;
-    if (request.has_param("since")) {
-        try {
-            after = std::stoull(request.get_param_value("since"));
-        } catch (const std::exception&) {
-            return Refuse(response, 400, "Bad since");
-        }
+    if (!SinceGiven(request, after)) {
+        return Refuse(response, 400, "Bad since");
     }
     // A page waiting here is a connected page (links then open in it).
     Presence presence{desktop};
@@ -348,12 +357,8 @@ void WebServer::Impl::ServeSocket(const httplib::Request& request, httplib::Resp
         return Refuse(response, 400, "Bad socket request");
     }
     std::uint64_t since = 0;
-    if (request.has_param("since")) {
-        try {
-            since = std::stoull(request.get_param_value("since"));
-        } catch (const std::exception&) {
-            return Refuse(response, 400, "Bad since");
-        }
+    if (!SinceGiven(request, since)) {
+        return Refuse(response, 400, "Bad since");
     }
     ConnectionStream* stream = nullptr;
     {
