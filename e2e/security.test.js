@@ -26,7 +26,7 @@ function request(origin, rawPath, headers = {}, method = 'GET', body = null) {
 }
 
 // The local page tries everything a hostile record page could: read the
-// API, send it a click (knowing the token, which a real page would not),
+// API, send it a click or open its socket (knowing the token, which a real page would not),
 // reach into the window's page and use storage.
 function probePage(apiOrigin, token) {
     return `<!doctype html><html><body><p id="out">running</p><script>
@@ -40,6 +40,14 @@ function probePage(apiOrigin, token) {
             body: JSON.stringify({ kind: 'click', target: 'btnHello' }) });
         results.push('post:sent');
     } catch (e) { results.push('post:failed'); }
+    results.push(await new Promise((resolve) => {
+        const socket = new WebSocket(api.replace('http:', 'ws:') + '/api/socket?token=' + token);
+        socket.onopen = () => {
+            socket.send(JSON.stringify({ id: 1, event: { kind: 'click', target: 'btnHello' } }));
+            resolve('socket:open');
+        };
+        socket.onerror = () => resolve('socket:blocked');
+    }));
     try { results.push('parent:' + (parent.document.title ? 'allowed' : 'allowed')); }
     catch (e) { results.push('parent:blocked'); }
     try { localStorage.getItem('x'); results.push('storage:allowed'); }
@@ -115,6 +123,7 @@ describe('window server security', () => {
             await waitForText(frame, '#out', /storage:/);
             const out = await frame.locator('#out').textContent();
             assert.match(out, /read:blocked/);
+            assert.match(out, /socket:blocked/);
             assert.match(out, /parent:blocked/);
             assert.match(out, /storage:blocked/);
             // Its blind POST went out but the server refused it: nothing was clicked.

@@ -197,6 +197,36 @@ describe('test form in the browser', () => {
         await screenshot(page, 'testform');
     });
 
+    // The page talks to the program over its socket: no event request and no long-poll once it is open.
+    // A browser without sockets (or a socket that cannot open) is served by requests, as before.
+    test('events and changes go over the page socket, and over requests without one', async () => {
+        const requested = (on) => {
+            const paths = [];
+            on.on('request', (request) => paths.push(new URL(request.url()).pathname));
+            return paths;
+        };
+        const overSocket = requested(page);
+        await page.fill('#edName', 'over the socket');
+        await waitForText(page, '#lblEcho', 'Name: over the socket');
+        assert.deepEqual(overSocket.filter((p) => p.startsWith('/api/')), []);
+
+        const other = await browser.context.newPage();
+        try {
+            await other.addInitScript(() => { delete window.WebSocket; });
+            const overRequests = requested(other);
+            await other.goto(program.address);
+            await other.fill('#edName', 'by requests');
+            await waitForText(other, '#lblEcho', 'Name: by requests');
+            // The first page still follows, over its socket.
+            await waitForText(page, '#lblEcho', 'Name: by requests');
+            assert.ok(overRequests.includes('/api/event'), overRequests.join(' '));
+            assert.ok(overRequests.includes('/api/state'), overRequests.join(' '));
+        } finally {
+            await other.close();
+        }
+        assert.deepEqual(overSocket.filter((p) => p.startsWith('/api/')), []);
+    });
+
     test('the close box ends the program', async () => {
         await page.click('#frmTest-close');
         const { code } = await program.exited;

@@ -67,6 +67,11 @@ WINEDEBUG=+server wine "$windows" --site "$port" --questions 20 --rounds 1 --cal
         if (skip) { skip = 0; next }
         calls[side]++; kind[side " " substr($2, 1, length($2) - 1)]++
     }
+    # Other threads of the program between the first mark and the last: the bound makes none, so they are
+    # put down to our questions (the worker that makes the next socket while the program goes on).
+    $1 != tid && side != "" && side != "END" && $2 ~ /^[a-z_]+\($/ && $0 !~ /\) = / {
+        aside++; asideKind[substr($2, 1, length($2) - 1)]++
+    }
     END {
         name["OURS"] = "ours "; name["PLAIN"] = "bound"
         for (s in name) {
@@ -74,4 +79,7 @@ WINEDEBUG=+server wine "$windows" --site "$port" --questions 20 --rounds 1 --cal
             for (k in kind) { split(k, p, " "); if (p[1] == s) line = line sprintf(" %s %.1f", p[2], kind[k] / marks[s]) }
             printf "  %s %5.1f:%s\n", name[s], calls[s] / marks[s], line
         }
+        line = ""
+        for (k in asideKind) line = line sprintf(" %s %.1f", k, asideKind[k] / marks["OURS"])
+        printf "  ours, on other threads (per question of ours) %.1f:%s\n", aside / marks["OURS"], line
     }'

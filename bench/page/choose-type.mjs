@@ -99,17 +99,33 @@ async function fillWorld(world) {
 }
 
 // In the page: every answer to an event is kept (its version and when it came), so that a change whose
-// result looks like what was shown before is seen once the page has applied the answered version.
+// result looks like what was shown before is seen once the page has applied the answered version; and
+// every message of changes over the page's socket (when it came, its length), for the bytes received.
 function watchAnswers(page) {
     return page.evaluate(() => {
+        const answered = (answer) => {
+            window.zvrAnswer = { version: answer.version, at: performance.now() };
+            window.zvrAnswered?.();
+        };
+        window.zvrMessages = [];
+        const data = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'data');
+        Object.defineProperty(MessageEvent.prototype, 'data', {
+            configurable: true,
+            get() {
+                const value = data.get.call(this);
+                if (typeof value === 'string' && value.includes('"reply":')) {
+                    answered(JSON.parse(value));
+                } else if (typeof value === 'string') {
+                    window.zvrMessages.push({ at: performance.now(), bytes: value.length });
+                }
+                return value;
+            },
+        });
         const fetchBefore = window.fetch;
         window.fetch = async (...args) => {
             const response = await fetchBefore(...args);
             if (String(args[0]).includes('/api/event')) {
-                response.clone().json().then((answer) => {
-                    window.zvrAnswer = { version: answer.version, at: performance.now() };
-                    window.zvrAnswered?.();
-                }, () => {});
+                response.clone().json().then(answered, () => {});
             }
             return response;
         };
@@ -167,7 +183,9 @@ function timeChange(page, trigger, expect) {
             times.answered = window.zvrAnswer.at - start;
             times.bytes = performance.getEntriesByType('resource').filter((e) => e.name.includes('/api/state') &&
                 e.responseEnd >= start && e.responseEnd <= start + times.first)
-                .reduce((sum, e) => sum + e.encodedBodySize, 0);
+                .reduce((sum, e) => sum + e.encodedBodySize, 0) +
+                window.zvrMessages.filter((m) => m.at >= start && m.at <= start + times.first)
+                    .reduce((sum, m) => sum + m.bytes, 0);
             resolve(times);
         };
         const frameAfter = (name) => {

@@ -9,19 +9,31 @@
 //                     click (a folder scan, the database rewritten, the list loaded again).
 // Each time is taken on the page's own clock, from the click's dispatch to the first frame that shows it
 // (its requestAnimationFrame callback, once the page's drawing has put the change in the page). Beside
-// each: when the program's answer carrying the change arrived (its body read, not yet parsed: the program's
-// side and the trip there and back), and the page side, from then to that frame. Prints median and p90.
+// each: when the program's message carrying the change arrived (not yet parsed: the program's side and
+// the trip there and back), and the page side, from then to that frame. Prints median and p90.
 //   cd e2e && ZVR_BUILD_DIR=$PWD/../build node ../bench/page/click.mjs [rounds]
 import { median, quantile, withTrackLists } from './world.mjs';
 
 const rounds = Number(process.argv[2] || 20);
 const target = 20;
 
-// Notes when each answer of the long-poll arrives, before the page parses it.
+// Notes when each message carrying changes arrives over the page's socket (or each answer of the
+// long-poll, when the page has to use it), before the page parses it.
 async function watchArrivals(page) {
     await page.evaluate(() => {
-        const fetchFirst = window.fetch.bind(window);
         window.zvrArrived = 0;
+        const data = Object.getOwnPropertyDescriptor(MessageEvent.prototype, 'data');
+        Object.defineProperty(MessageEvent.prototype, 'data', {
+            configurable: true,
+            get() {
+                const value = data.get.call(this);
+                if (typeof value === 'string' && !value.includes('"reply":')) {
+                    window.zvrArrived = performance.now();
+                }
+                return value;
+            },
+        });
+        const fetchFirst = window.fetch.bind(window);
         window.fetch = async (...args) => {
             const response = await fetchFirst(...args);
             if (String(args[0]).includes('/api/state')) {

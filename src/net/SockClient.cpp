@@ -210,11 +210,11 @@ void TSockClient::CloseSocket() {
     connected_ = false;
     connecting_ = false;
     listening_ = false;
-    if (!socket_) {
+    if (!socket_ && !spare_.Prepared()) {
         return;
     }
-    if (fresh_) {
-        // Closing it would only make another just like it.
+    if (fresh_ || !socket_) {
+        // Closing it (or the spare being made to stand in) would only make another just like it.
         closeNotified_ = false;
         FireNotify(OnDisconnect);
         return;
@@ -227,9 +227,8 @@ void TSockClient::CloseSocket() {
     }
     FireNotify(OnDisconnect);
     if (!destroying_ && !socket_) {
-        int ignored = 0;
-        socket_ = platform::TcpSocket::Create(false, ignored);
-        fresh_ = socket_ != nullptr;
+        // The stand-in is made while the program goes on; the next use of the socket takes it.
+        spare_.Prepare();
         closeNotified_ = false;
     }
 }
@@ -258,13 +257,26 @@ void TSockClient::ReplaceSocket() {
 void TSockClient::EnsureSocket() {
     if (!socket_) {
         int error = 0;
-        socket_ = platform::TcpSocket::Create(false, error);
+        socket_ = spare_.Take(error);
+        if (!socket_) {
+            // A stand-in that could not be made is tried once more, now.
+            socket_ = platform::TcpSocket::Create(false, error);
+        }
         if (!socket_) {
             CheckSocketError(error, 0);
         }
         fresh_ = true;
         closeNotified_ = false;
     }
+}
+
+platform::TcpSocket* TSockClient::Socket() {
+    if (!socket_ && spare_.Prepared()) {
+        int ignored = 0;
+        socket_ = spare_.Take(ignored);
+        fresh_ = socket_ != nullptr;
+    }
+    return socket_.get();
 }
 
 void TSockClient::Disconnect() {
@@ -358,7 +370,7 @@ void TSockClient::Connect() {
     noError_ = true;
     closeNotified_ = false;
     fresh_ = false;
-    answerAwaited_ = false;
+    sentSinceRead_ = false;
     int result = socket_->Connect(remoteAddress_, port);
     if (result != 0 && result != wsa::WouldBlock) {
         CheckSocketError(result, wsa::WouldBlock);
@@ -435,7 +447,8 @@ std::string TSockClient::Transaction(const std::string& command) {
 void TSockClient::SendAll(const char* data, std::size_t size, bool notifyEachSend) {
     std::size_t sent = 0;
     while (sent < size && !cancelFlag_) {
-        SocketResult r = socket_ ? socket_->Send(data + sent, size - sent) : NoSocket();
+        platform::TcpSocket* socket = Socket();
+        SocketResult r = socket ? socket->Send(data + sent, size - sent) : NoSocket();
         if (r.count == 0) {
             break;
         }
@@ -448,7 +461,7 @@ void TSockClient::SendAll(const char* data, std::size_t size, bool notifyEachSen
         }
         sent += static_cast<std::size_t>(r.count);
         bytesSent_ += r.count;
-        answerAwaited_ = true;
+        sentSinceRead_ = true;
         if (notifyEachSend) {
             FireNotify(OnPacketSent);
             MessagePass(0, 0);
@@ -555,13 +568,7 @@ std::string TSockClient::ReadLn() {
             }
             continue;
         }
-        if (answerAwaited_) {
-            // Just after a send the answer is likelier on its way than here: wait for it first rather
-            // than ask for it twice.
-            answerAwaited_ = false;
-            MessagePass(platform::Readable);
-            continue;
-        }
+        const bool firstAfterSend = sentSinceRead_;
         SocketResult got = FillPending();
         if (got.count == 0) {
             EndOfStream();
@@ -570,6 +577,12 @@ std::string TSockClient::ReadLn() {
         if (got.count < 0) {
             if (got.error == wsa::NotConnected) {
                 break;
+            }
+            if (firstAfterSend && got.error != wsa::WouldBlock && connected_ && !closeNotified_) {
+                // The peer broke the connection off right after the request (a reset): its close notice,
+                // which a wait for the answer would have met first, is handled as such a wait would.
+                DispatchSocketEvents(platform::Failed);
+                continue;
             }
             CheckSocketError(got.error, wsa::WouldBlock);
             MessagePass(platform::Readable);
@@ -592,12 +605,13 @@ void TSockClient::DropPending() {
 }
 
 SocketResult TSockClient::FillPending() {
-    answerAwaited_ = false;
-    if (!socket_) {
+    sentSinceRead_ = false;
+    platform::TcpSocket* socket = Socket();
+    if (!socket) {
         return NoSocket();
     }
     char* buffer = transferBuffer_.data();
-    SocketResult got = socket_->Receive(buffer, kTransferSize);
+    SocketResult got = socket->Receive(buffer, kTransferSize);
     if (got.count > 0) {
         if (receivedAt_ > 0) {
             received_.erase(0, receivedAt_);
@@ -641,7 +655,7 @@ void TSockClient::CaptureFile(const std::string& fileName) {
 void TSockClient::CaptureChunks(const std::function<std::size_t()>& room,
                                 const std::function<void(const char*, std::size_t)>& take) {
     bytesReceived_ = 0;
-    answerAwaited_ = false;
+    sentSinceRead_ = false;
     {
         TimerGuard timer(*this);
         char* buffer = transferBuffer_.data();
@@ -657,7 +671,8 @@ void TSockClient::CaptureChunks(const std::function<std::size_t()>& room,
                 take(PendingData(), static_cast<std::size_t>(r.count));
                 TakePending(static_cast<std::size_t>(r.count));
             } else {
-                r = socket_ ? socket_->Receive(buffer, wanted) : NoSocket();
+                platform::TcpSocket* socket = Socket();
+                r = socket ? socket->Receive(buffer, wanted) : NoSocket();
                 if (r.count > 0) {
                     take(buffer, static_cast<std::size_t>(r.count));
                 }

@@ -11,6 +11,7 @@
 #include "net/SockTimer.h"
 #include "platform/EventLoop.h"
 #include "platform/Sockets.h"
+#include "platform/SpareSocket.h"
 
 namespace zvr {
 
@@ -27,7 +28,11 @@ namespace zvr {
 // room while serving the loop (so the time-out and Cancel can end it instead
 // of a busy loop); a failed connect leaves a fresh socket behind, so the next
 // Connect works; a read that meets the end of the stream handles the peer's
-// close itself when the close notice was skipped for waiting data.
+// close itself when the close notice was skipped for waiting data. A read
+// tries the socket before it waits on it (the answer is usually there);
+// the first read after a send that meets a reset takes it as the close
+// notice a wait would have met. The socket a close leaves for the next
+// Connect is made ahead, while the program goes on (platform::SpareSocket).
 class TSockClient {
   public:
     using TNotifyEvent = std::function<void(TSockClient& sender)>;
@@ -140,6 +145,8 @@ class TSockClient {
     // Leaves an unconnected socket ready for the next Connect, quietly.
     void ReplaceSocket();
     void EnsureSocket();
+    // The socket to send or receive on: a stand-in still being made is taken (waited for) here.
+    platform::TcpSocket* Socket();
     // Sends all bytes, waiting for room while serving the event loop.
     // Stops early when cancelled; throws on socket errors.
     void SendAll(const char* data, std::size_t size, bool notifyEachSend);
@@ -161,6 +168,8 @@ class TSockClient {
     platform::EventLoop& loop_;
     TSockTimer timer_;
     std::unique_ptr<platform::TcpSocket> socket_;
+    // A closed connection's stand-in, made ahead of the next use while socket_ is empty.
+    platform::SpareSocket spare_;
     std::vector<char> transferBuffer_;
     std::string received_;
     std::size_t receivedAt_ = 0;
@@ -177,8 +186,8 @@ class TSockClient {
     bool destroying_ = false;
     // The socket is one made to stand in for a closed one and has not been used since.
     bool fresh_ = false;
-    // Bytes went out and nothing was read since: a line read waits for the answer before reading.
-    bool answerAwaited_ = false;
+    // Bytes went out and nothing was read since.
+    bool sentSinceRead_ = false;
 
     std::uint32_t remoteAddress_ = 0;
     int lastError_ = 0;

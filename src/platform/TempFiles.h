@@ -22,8 +22,9 @@ std::string GetTempFileName(const FileSystem& files, const std::string& dir, con
 // happened in between. A file that is only ever one request's body costs no more calls than that: no
 // second open to write it, none to delete it.
 //
-// On Windows the system names it (GetTempFileName with a number, starting where its own numbering of
-// unique number 0 starts) and makes it with delete-on-close as a temporary file: it is deleted when its one
+// On Windows it is named as the system's temporary-file call names a file for a number (the number starting
+// where the call's own numbering of unique number 0 starts) and made by the system with delete-on-close as a
+// temporary file, in one creation that fails on a name taken: it is deleted when its one
 // handle closes, also when the program dies, and stays in memory unless the system runs short. Where the
 // system has no delete-on-close (POSIX) it is deleted by name at the end; one left by a program that died
 // is the caller's to clear away.

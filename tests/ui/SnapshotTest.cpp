@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -223,6 +224,20 @@ TEST_F(SnapshotTest, LongPollFromAnotherThreadWakesOnTheNextChange) {
     // A wait that sees no change returns the same version when it times out.
     auto state = publisher.WaitForState(woke, std::chrono::milliseconds(20));
     EXPECT_EQ(state.Version, woke.load());
+}
+
+// A page's socket that closes lets go of its wait at once: the wait answers what it has, as at its time-out.
+TEST_F(SnapshotTest, WakeWaitsEndsTheWaitsGoingOnWithTheCurrentVersion) {
+    desktop.Publish();
+    const auto since = publisher.CurrentState().Version;
+    auto waiting = std::async(std::launch::async,
+                              [&] { return publisher.WaitForChanges(since, std::chrono::minutes(10)).Json; });
+    // Woken until it ends: a wake before the wait began finds nobody waiting.
+    while (waiting.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        publisher.WakeWaits();
+    }
+    EXPECT_EQ(json::parse(waiting.get()),
+              (json{{"patch", json::array()}, {"since", since}, {"version", since}}));
 }
 
 TEST_F(SnapshotTest, TextsGoOutAsUtf8AndHiddenFormsStayOut) {

@@ -21,6 +21,7 @@
 #include "support/TempDir.h"
 #include "ui/web/Token.h"
 #include "ui/web/WebServer.h"
+#include "ui/web/WebSocketFrames.h"
 
 namespace zvr {
 namespace {
@@ -491,6 +492,245 @@ TEST_F(WebServerTest, ConnectionBeyondTheCapIsRefusedWhenEveryOneIsInsideAReques
     auto state = Api().Get(WithToken("/api/state").c_str());
     ASSERT_TRUE(state) << httplib::to_string(state.error());
     EXPECT_EQ(state->status, 200);
+}
+
+} // namespace
+} // namespace zvr
+
+namespace zvr {
+namespace {
+
+// The page's side of its socket, written with the system's sockets: the handshake, masked frames out,
+// the server's frames in. Every wait is bounded by a minute, long past anything the test waits for.
+class SocketClient {
+  public:
+    explicit SocketClient(int port) {
+        int error = 0;
+        socket_ = platform::TcpSocket::Create(true, error);
+        if (socket_ == nullptr) {
+            return;
+        }
+        const int started =
+            socket_->Connect(*platform::ParseDottedAddress("127.0.0.1"), static_cast<std::uint16_t>(port));
+        if (started == platform::wsa::WouldBlock) {
+            socket_->Wait(platform::Writable, 60000);
+        }
+    }
+
+    void Send(const std::string& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const platform::SocketResult put = socket_->Send(bytes.data() + sent, bytes.size() - sent);
+            if (put.count < 0) {
+                if (put.error == platform::wsa::WouldBlock && socket_->Wait(platform::Writable, 60000) != 0) {
+                    continue;
+                }
+                return;
+            }
+            sent += static_cast<std::size_t>(put.count);
+        }
+    }
+
+    // Sends the upgrade request for path with extra header lines; returns the answer's head.
+    std::string Upgrade(int port, const std::string& path, const std::string& extra = "",
+                        const std::string& key = "dGhlIHNhbXBsZSBub25jZQ==") {
+        Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+             "\r\nUpgrade: websocket\r\nConnection: keep-alive, Upgrade\r\nSec-WebSocket-Version: 13\r\n" +
+             (key.empty() ? "" : "Sec-WebSocket-Key: " + key + "\r\n") + extra + "\r\n");
+        std::string head;
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            char c = 0;
+            if (!Read(&c, 1)) {
+                break;
+            }
+            head += c;
+        }
+        return head;
+    }
+
+    // A frame as the page sends it: final, masked.
+    void SendFrame(int opcode, const std::string& payload, bool masked = true) {
+        std::string frame = WebSocketFrameHeader(static_cast<WebSocketOpcode>(opcode), payload.size());
+        const unsigned char mask[4] = {0x12, 0x34, 0x56, 0x78};
+        if (masked) {
+            frame[1] = static_cast<char>(frame[1] | 0x80);
+            frame.append(reinterpret_cast<const char*>(mask), 4);
+        }
+        for (std::size_t i = 0; i < payload.size(); ++i) {
+            frame += masked ? static_cast<char>(payload[i] ^ mask[i % 4]) : payload[i];
+        }
+        Send(frame);
+    }
+
+    struct Frame {
+        int opcode = -1; // -1: the connection ended
+        std::string payload;
+    };
+    Frame ReadFrame() {
+        unsigned char head[2];
+        if (!Read(reinterpret_cast<char*>(head), 2)) {
+            return {};
+        }
+        std::uint64_t length = head[1] & 0x7F;
+        if (length >= 126) {
+            unsigned char more[8];
+            const std::size_t bytes = length == 126 ? 2 : 8;
+            if (!Read(reinterpret_cast<char*>(more), bytes)) {
+                return {};
+            }
+            length = 0;
+            for (std::size_t i = 0; i < bytes; ++i) {
+                length = (length << 8) | more[i];
+            }
+        }
+        Frame frame{head[0] & 0x0F, std::string(static_cast<std::size_t>(length), '\0')};
+        if ((head[1] & 0x80) != 0 || !Read(frame.payload.data(), frame.payload.size())) {
+            return {};
+        }
+        return frame;
+    }
+    json ReadJson() {
+        const Frame frame = ReadFrame();
+        return frame.opcode == 1 ? json::parse(frame.payload, nullptr, false) : json();
+    }
+
+  private:
+    bool Read(char* into, std::size_t count) {
+        std::size_t got = 0;
+        while (got < count) {
+            if (socket_->Wait(platform::Readable, 60000) == 0) {
+                return false;
+            }
+            const platform::SocketResult r = socket_->Receive(into + got, count - got);
+            if (r.count <= 0) {
+                if (r.count < 0 && r.error == platform::wsa::WouldBlock) {
+                    continue;
+                }
+                return false;
+            }
+            got += static_cast<std::size_t>(r.count);
+        }
+        return true;
+    }
+
+    std::unique_ptr<platform::TcpSocket> socket_;
+};
+
+std::string Status(const std::string& head) {
+    return head.substr(0, head.find("\r\n"));
+}
+
+TEST_F(WebServerTest, PageSocketNeedsTheTokenItsOwnOriginAndAHandshake) {
+    WebServer& web = Start();
+    const int port = web.Port();
+    const std::string socketPath = WithToken("/api/socket");
+    const struct {
+        std::string path;
+        std::string extra;
+        std::string key;
+        const char* status;
+    } cases[] = {
+        {"/api/socket", "", "dGhlIHNhbXBsZSBub25jZQ==", "HTTP/1.1 403 Forbidden"},
+        {socketPath, "Origin: http://evil.example\r\n", "dGhlIHNhbXBsZSBub25jZQ==", "HTTP/1.1 403 Forbidden"},
+        {socketPath, "Origin: null\r\n", "dGhlIHNhbXBsZSBub25jZQ==", "HTTP/1.1 403 Forbidden"},
+        {socketPath, "", "", "HTTP/1.1 400 Bad Request"},
+        {socketPath, "", "short==", "HTTP/1.1 400 Bad Request"},
+        {WithToken("/api/socket?since=x"), "", "dGhlIHNhbXBsZSBub25jZQ==", "HTTP/1.1 400 Bad Request"},
+        {socketPath, "Origin: http://127.0.0.1:" + std::to_string(port) + "\r\n",
+         "dGhlIHNhbXBsZSBub25jZQ==", "HTTP/1.1 101 Switching Protocols"},
+    };
+    for (const auto& c : cases) {
+        SocketClient client(port);
+        const std::string head = client.Upgrade(port, c.path, c.extra, c.key);
+        EXPECT_EQ(Status(head), c.status) << c.path << " " << c.extra << " " << c.key;
+        if (Status(head) == "HTTP/1.1 101 Switching Protocols") {
+            EXPECT_NE(head.find("\r\nSec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n"),
+                      std::string::npos)
+                << head;
+        }
+    }
+    // A request without the upgrade is an error, not a socket.
+    auto plain = Api().Get(WithToken("/api/socket").c_str());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->status, 400);
+}
+
+TEST_F(WebServerTest, PageSocketPushesTheStateAndCarriesEventsBothWays) {
+    WebServer& web = Start();
+    SocketClient page(web.Port());
+    ASSERT_EQ(Status(page.Upgrade(web.Port(), WithToken("/api/socket?since=0"))),
+              "HTTP/1.1 101 Switching Protocols");
+    EXPECT_EQ(page.ReadJson(), (json{{"version", 1}, {"label", "idle"}}));
+
+    page.SendFrame(1, R"({"id":7,"event":{"kind":"click","target":"btnGo"}})");
+    // The answer and the new state may come in either order.
+    std::vector<json> got{page.ReadJson(), page.ReadJson()};
+    std::sort(got.begin(), got.end(),
+              [](const json& a, const json& b) { return a.contains("reply") < b.contains("reply"); });
+    EXPECT_EQ(got[0], (json{{"version", 2}, {"label", "clicked btnGo"}}));
+    EXPECT_EQ(got[1], (json{{"reply", 7}, {"ok", true}, {"version", 2}}));
+    EXPECT_EQ(window.AppliedOn(), guiId);
+
+    // Refused and malformed messages are answered and leave the socket open; a ping is answered in kind.
+    page.SendFrame(1, R"({"id":8,"event":{"kind":"hover"}})");
+    EXPECT_EQ(page.ReadJson(), (json{{"reply", 8}, {"ok", false}, {"error", "unknown kind"}}));
+    page.SendFrame(1, "not json");
+    EXPECT_EQ(page.ReadJson(), (json{{"reply", nullptr}, {"ok", false}, {"error", "bad event"}}));
+    page.SendFrame(9, "still there?");
+    const SocketClient::Frame pong = page.ReadFrame();
+    EXPECT_EQ(pong.opcode, 10);
+    EXPECT_EQ(pong.payload, "still there?");
+    EXPECT_EQ(window.Applied(), 2);
+
+    // A page that already holds the newest version gets nothing until it changes.
+    SocketClient current(web.Port());
+    ASSERT_EQ(Status(current.Upgrade(web.Port(), WithToken("/api/socket?since=2"))),
+              "HTTP/1.1 101 Switching Protocols");
+    page.SendFrame(1, R"({"id":9,"event":{"kind":"click","target":"btnStop"}})");
+    const json stopped{{"version", 3}, {"label", "clicked btnStop"}};
+    EXPECT_EQ(current.ReadJson(), stopped);
+    // The page that sent it gets the same change beside its answer.
+    const std::vector<json> both{page.ReadJson(), page.ReadJson()};
+    EXPECT_EQ(std::count(both.begin(), both.end(), stopped), 1);
+    EXPECT_EQ(std::count(both.begin(), both.end(), json{{"reply", 9}, {"ok", true}, {"version", 3}}), 1);
+
+    page.SendFrame(8, std::string("\x03\xe8", 2));
+    const SocketClient::Frame closed = page.ReadFrame();
+    EXPECT_EQ(closed.opcode, 8);
+    EXPECT_EQ(closed.payload, std::string("\x03\xe8", 2));
+}
+
+// What breaks the protocol ends the socket with the code that says why; the stop ends the ones still open.
+TEST_F(WebServerTest, PageSocketEndsOnABrokenFrameAndAtTheStop) {
+    WebServer::Options options;
+    options.longPoll = 10min;
+    WebServer& web = Start(options);
+    const struct {
+        std::string frame;
+        std::string code;
+    } cases[] = {
+        {std::string("\x81\x02hi", 4), "\x03\xea"},                                // not masked: 1002
+        {std::string("\x82\x81\x00\x00\x00\x00x", 7), "\x03\xeb"},                 // binary: 1003
+        {std::string("\x81\xff\x00\x00\x00\x00\x10\x00\x00\x00", 10), "\x03\xf1"}, // 256 MiB announced: 1009
+        {std::string("\x80\x80\x00\x00\x00\x00", 6), "\x03\xea"}, // a continuation of nothing: 1002
+    };
+    for (const auto& c : cases) {
+        SocketClient page(web.Port());
+        ASSERT_EQ(Status(page.Upgrade(web.Port(), WithToken("/api/socket?since=1"))),
+                  "HTTP/1.1 101 Switching Protocols");
+        page.Send(c.frame);
+        const SocketClient::Frame closed = page.ReadFrame();
+        EXPECT_EQ(closed.opcode, 8);
+        EXPECT_EQ(closed.payload, c.code);
+        EXPECT_EQ(page.ReadFrame().opcode, -1) << "the connection stays open";
+    }
+
+    SocketClient waiting(web.Port());
+    ASSERT_EQ(Status(waiting.Upgrade(web.Port(), WithToken("/api/socket?since=1"))),
+              "HTTP/1.1 101 Switching Protocols");
+    auto stopped = std::async(std::launch::async, [&web] { web.Stop(); });
+    ASSERT_EQ(stopped.wait_for(60s), std::future_status::ready) << "the stop waited on the socket";
+    EXPECT_EQ(waiting.ReadFrame().opcode, -1);
 }
 
 } // namespace

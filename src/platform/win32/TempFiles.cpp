@@ -98,21 +98,25 @@ SelfDeletingFile::~SelfDeletingFile() {
 bool SelfDeletingFile::Create(const FileSystem& files, const std::string& dir, const std::string& prefix) {
     (void)files;
     Remove();
-    const std::wstring folder = win32::WidePath(dir);
-    const std::wstring stem = win32::WidePath(prefix.substr(0, 3));
+    // The name is put together here as the temporary-file call puts it together for a number of its
+    // caller's (the folder, the prefix, the number in hexadecimal, ".tmp"): that call would first look the
+    // folder up by name, a look-up the creation below makes anyway.
+    std::wstring folder = win32::WidePath(dir);
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') {
+        folder.push_back(L'\\');
+    }
+    const std::wstring stem = folder + win32::WidePath(prefix.substr(0, 3));
     const unsigned first = FirstNumber();
     // A name whose file is still being deleted (another program holds it) answers "access denied": a few
     // of those in a row are passed over, more mean the folder refuses every new file.
     int refusals = 0;
     unsigned number = first;
     do {
-        wchar_t name[MAX_PATH + 1] = {};
-        // With a number of its own the call only names the file: the creation below is what makes it, once.
-        if (GetTempFileNameW(folder.c_str(), stem.c_str(), number, name) == 0) {
-            return false;
-        }
+        wchar_t hex[8] = {};
+        swprintf(hex, 8, L"%X", number);
+        const std::wstring name = stem + hex + L".tmp";
         const HANDLE file =
-            CreateFileW(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+            CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                         CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             lastNumber = number;
@@ -153,15 +157,22 @@ void SelfDeletingFile::Remove() {
     if (handle_ == -1) {
         return;
     }
-    CloseHandle(HandleOf(handle_));
+    const HANDLE file = HandleOf(handle_);
     handle_ = -1;
-    // The close deleted it. Should a file system have kept it, it goes by name, its read-only mark
-    // (which keeps a file from being deleted) taken off first.
-    const std::wstring name = win32::WidePath(path_);
-    if (GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES && !DeleteFileW(name.c_str()) &&
-        SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_ARCHIVE)) {
-        DeleteFileW(name.c_str());
+    // A read-only mark set meanwhile would keep the file from being deleted at the close: it is taken off
+    // through the handle first. The handle answers without a look-up by name, which for a name that is
+    // gone costs Wine a read of the whole folder (it looks for the name in other cases).
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        FILE_BASIC_INFO writable{};
+        writable.FileAttributes = basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+        if (writable.FileAttributes == 0) {
+            writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        }
+        SetFileInformationByHandle(file, FileBasicInfo, &writable, sizeof writable);
     }
+    CloseHandle(file);
     path_.clear();
 }
 

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
-
 namespace zvr {
+
+class ConnectionStream;
 
 // The window server's own accept loop in front of the HTTP library, which has neither a cap on
 // connections nor a way to end the ones it serves: another local process that opens hundreds of
@@ -37,7 +37,7 @@ class AcceptLoop {
     // `inside` once the request's header is read (from then on the connection is not evicted). Returns
     // whether the connection may carry another request.
     using ServeRequest =
-        std::function<bool(httplib::Stream& stream, bool closeAfter, const std::function<void()>& inside)>;
+        std::function<bool(ConnectionStream& stream, bool closeAfter, const std::function<void()>& inside)>;
 
     // Takes over the listening socket (already bound and listening).
     AcceptLoop(int listening, Limits limits, ServeRequest serve);

@@ -71,6 +71,9 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
+    if (writesEnded_) {
+        return -1;
+    }
     std::size_t sent = 0;
     while (sent < size) {
         platform::SocketTransfer put = platform::SendSome(socket_, ptr + sent, size - sent);

@@ -21,6 +21,10 @@ class ConnectionStream : public httplib::Stream {
     void ReadBy(std::chrono::steady_clock::time_point deadline) { readDeadline_ = deadline; }
     // Waits until the next request begins (a byte is there or buffered) for at most `idle`.
     bool WaitForRequest(std::chrono::milliseconds idle) const;
+    // From now on every write fails: the connection was taken over (an upgraded socket) and has ended, so
+    // nothing the HTTP library still wants to answer may reach the peer.
+    void EndWrites() { writesEnded_ = true; }
+    bool WritesEnded() const { return writesEnded_; }
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -42,6 +46,7 @@ class ConnectionStream : public httplib::Stream {
     std::array<char, 4096> buffer_{};
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    bool writesEnded_ = false;
 };
 
 } // namespace zvr

@@ -555,7 +555,9 @@ Publisher::State Publisher::CurrentState() const {
 
 Publisher::State Publisher::WaitForChanges(std::uint64_t since, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(stateMutex_);
-    stateChanged_.wait_for(lock, timeout, [&] { return version_ > since || stopWaiting_; });
+    const std::uint64_t wakes = wakes_;
+    stateChanged_.wait_for(lock, timeout,
+                           [&] { return version_ > since || stopWaiting_ || wakes_ != wakes; });
     // The first kept patch leads from the version before it (the first version has none).
     // A page that is up to date gets an empty patch, so a quiet long-poll costs no whole state.
     const bool current = since == version_ && since > 0;
@@ -576,7 +578,9 @@ Publisher::State Publisher::WaitForChanges(std::uint64_t since, std::chrono::mil
 
 Publisher::State Publisher::WaitForState(std::uint64_t since, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(stateMutex_);
-    stateChanged_.wait_for(lock, timeout, [&] { return version_ > since || stopWaiting_; });
+    const std::uint64_t wakes = wakes_;
+    stateChanged_.wait_for(lock, timeout,
+                           [&] { return version_ > since || stopWaiting_ || wakes_ != wakes; });
     return State{version_, StateJsonLocked()};
 }
 
@@ -584,6 +588,14 @@ void Publisher::StopWaiting() {
     {
         std::lock_guard lock(stateMutex_);
         stopWaiting_ = true;
+    }
+    stateChanged_.notify_all();
+}
+
+void Publisher::WakeWaits() const {
+    {
+        std::lock_guard lock(stateMutex_);
+        ++wakes_;
     }
     stateChanged_.notify_all();
 }

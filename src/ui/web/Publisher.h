@@ -25,7 +25,8 @@ class TCustomListBox;
 // compares the small tree and each list's revision; only then are the entries that changed painted again
 // (a selection click: the few it touched), and the change goes out as JSON Patch operations for the tree
 // and for single entries. The whole state is written out only when someone asks for it, and not kept.
-// WaitForState, WaitForChanges, CurrentState and StopWaiting are the only members other threads may call.
+// WaitForState, WaitForChanges, CurrentState, StopWaiting and WakeWaits are the only members other threads
+// may call.
 class Publisher {
   public:
     // Hooks into the desktop and publishes its first snapshot; the desktop must outlive the publisher.
@@ -52,6 +53,9 @@ class Publisher {
     // the changes: {"version": V, "since": since, "patch": [JSON Patch operations]}.
     State WaitForChanges(std::uint64_t since, std::chrono::milliseconds timeout) const;
     void StopWaiting();
+    // Ends the waits going on now: they answer as their time-out would (a page's socket that closed
+    // lets go of its wait so).
+    void WakeWaits() const;
     // Called with the version of the next publication (GUI thread); this is how the answer to an event waits
     // for its effect.
     void WhenPublished(std::function<void(std::uint64_t version)> callback);
@@ -102,6 +106,7 @@ class Publisher {
     std::deque<std::pair<std::uint64_t, std::string>> patches_;
     std::size_t patchBytes_ = 0;
     bool stopWaiting_ = false;
+    mutable std::uint64_t wakes_ = 0;
 };
 
 } // namespace zvr

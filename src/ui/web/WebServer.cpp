@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 #include <httplib.h>
 
@@ -19,11 +20,14 @@
 #include "platform/Sockets.h"
 #include "ui/Desktop.h"
 #include "ui/web/AcceptLoop.h"
+#include "ui/web/ConnectionStream.h"
 #include "ui/web/Events.h"
 #include "ui/web/LocalFiles.h"
 #include "ui/web/PageAssets.h"
+#include "ui/web/PageSocket.h"
 #include "ui/web/Publisher.h"
 #include "ui/web/Token.h"
+#include "ui/web/WebSocketFrames.h"
 
 namespace zvr {
 
@@ -44,9 +48,10 @@ class ListeningServer : public httplib::Server {
     // Hands the listening socket over to its new owner; the library forgets it.
     int TakeListenSocket() { return static_cast<int>(svr_sock_.exchange(INVALID_SOCKET)); }
     // Reads one request from the stream and answers it; whether the connection may carry another.
-    bool ServeOne(httplib::Stream& stream, bool closeAfter, const std::function<void()>& inside) {
+    bool ServeOne(httplib::Stream& stream, bool closeAfter,
+                  const std::function<void(httplib::Request&)>& inside) {
         bool closed = false;
-        const bool ok = process_request(stream, closeAfter, closed, [&](httplib::Request&) { inside(); });
+        const bool ok = process_request(stream, closeAfter, closed, inside);
         return ok && !closed && !closeAfter;
     }
 };
@@ -75,6 +80,36 @@ bool OriginAllowed(const std::string& origin, int port) {
     return origin == "http://" + std::string(kHost) + suffix || SameText(origin, "http://localhost" + suffix);
 }
 
+// While it lives, a page is connected to the desktop (links then open in it).
+struct Presence {
+    Desktop* desktop;
+    explicit Presence(Desktop* d) : desktop(d) {
+        if (desktop != nullptr) {
+            desktop->PageWaitBegins();
+        }
+    }
+    ~Presence() {
+        if (desktop != nullptr) {
+            desktop->PageWaitEnds();
+        }
+    }
+    Presence(const Presence&) = delete;
+    Presence& operator=(const Presence&) = delete;
+};
+
+// The version a page holds, from "since" (0 when not given); false when it is no number.
+bool SinceGiven(const httplib::Request& request, std::uint64_t& since) {
+    if (!request.has_param("since")) {
+        return true;
+    }
+    try {
+        since = std::stoull(request.get_param_value("since"));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void Refuse(httplib::Response& response, int status, const char* text) {
     response.status = status;
     response.set_content(text, "text/plain; charset=utf-8");
@@ -98,6 +133,9 @@ struct WebServer::Impl {
     void SetUpFiles();
     void ServeState(const httplib::Request& request, httplib::Response& response);
     void ServeEvent(const httplib::Request& request, httplib::Response& response);
+    // Hands an event to the GUI thread and waits for its answer; the HTTP status that goes with it.
+    nlohmann::json HandOver(nlohmann::json event, int& status);
+    void ServeSocket(const httplib::Request& request, httplib::Response& response);
     void ServeFile(const httplib::Request& request, httplib::Response& response);
     bool TokenGiven(const httplib::Request& request) const;
 
@@ -118,6 +156,10 @@ struct WebServer::Impl {
     int filesPort = 0;
     std::atomic<bool> stopping{false};
     bool started = false;
+    // The connection each request of the page's port is read from, while it is served: the page's socket
+    // takes its connection over from the HTTP library.
+    std::mutex streamsMutex;
+    std::unordered_map<const httplib::Request*, ConnectionStream*> streams;
 };
 
 bool WebServer::Impl::TokenGiven(const httplib::Request& request) const {
@@ -171,6 +213,9 @@ void WebServer::Impl::SetUpApi() {
     api.Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
         ServeEvent(request, response);
     });
+    api.Get("/api/socket", [this](const httplib::Request& request, httplib::Response& response) {
+        ServeSocket(request, response);
+    });
     api.Get(R"(/([A-Za-z0-9_.-]*))", [](const httplib::Request& request, httplib::Response& response) {
         std::string name = request.matches[1];
         const PageAsset* asset = FindPageAsset(name.empty() ? "index.html" : name);
@@ -186,29 +231,11 @@ void WebServer::Impl::SetUpApi() {
 
 void WebServer::Impl::ServeState(const httplib::Request& request, httplib::Response& response) {
     std::uint64_t after = 0;
-    if (request.has_param("since")) {
-        try {
-            after = std::stoull(request.get_param_value("since"));
-        } catch (const std::exception&) {
-            return Refuse(response, 400, "Bad since");
-        }
+    if (!SinceGiven(request, after)) {
+        return Refuse(response, 400, "Bad since");
     }
     // A page waiting here is a connected page (links then open in it).
-    struct Presence {
-        Desktop* desktop;
-        explicit Presence(Desktop* d) : desktop(d) {
-            if (desktop != nullptr) {
-                desktop->PageWaitBegins();
-            }
-        }
-        ~Presence() {
-            if (desktop != nullptr) {
-                desktop->PageWaitEnds();
-            }
-        }
-        Presence(const Presence&) = delete;
-        Presence& operator=(const Presence&) = delete;
-    } presence{desktop};
+    Presence presence{desktop};
     const bool delta = request.has_param("delta") && request.has_param("since") && window.changes;
     // Waits in slices so that stopping the server never hangs on a poll. The window's own publisher is
     // told when the server stops, so its wait needs no slices: an idle page then wakes nothing until the
@@ -259,6 +286,13 @@ void WebServer::Impl::ServeEvent(const httplib::Request& request, httplib::Respo
                              "application/json");
         return;
     }
+    int status = 200;
+    const nlohmann::json answer = HandOver(std::move(event), status);
+    response.status = status;
+    response.set_content(answer.dump(), "application/json");
+}
+
+nlohmann::json WebServer::Impl::HandOver(nlohmann::json event, int& status) {
     // The controls belong to the GUI thread: the event is only handed over.
     auto pending = std::make_shared<PendingEvent>();
     loop.Post([apply = window.apply, event = std::move(event), pending] {
@@ -286,26 +320,85 @@ void WebServer::Impl::ServeEvent(const httplib::Request& request, httplib::Respo
     while (!pending->changed.wait_for(lock, kPollSlice, [&] { return pending->taken; })) {
         if (stopping || std::chrono::steady_clock::now() >= giveUp) {
             pending->cancelled = true;
-            response.status = 503;
-            response.set_content(
-                nlohmann::json{{"ok", false}, {"error", stopping ? "stopping" : "busy"}}.dump(),
-                "application/json");
-            return;
+            status = 503;
+            return {{"ok", false}, {"error", stopping ? "stopping" : "busy"}};
         }
     }
     // A handler may run long (it processes messages meanwhile); only a
     // stopping server stops the wait.
     while (!pending->changed.wait_for(lock, kPollSlice, [&] { return pending->answered; })) {
         if (stopping) {
-            response.status = 503;
-            response.set_content(nlohmann::json{{"ok", false}, {"error", "stopping"}}.dump(),
-                                 "application/json");
-            return;
+            status = 503;
+            return {{"ok", false}, {"error", "stopping"}};
         }
     }
-    const bool ok = pending->answer.value("ok", false);
-    response.status = ok ? 200 : 400;
-    response.set_content(pending->answer.dump(), "application/json");
+    status = pending->answer.value("ok", false) ? 200 : 400;
+    return pending->answer;
+}
+
+void WebServer::Impl::ServeSocket(const httplib::Request& request, httplib::Response& response) {
+    auto hasToken = [](const std::string& list, std::string_view wanted) {
+        std::istringstream items(list);
+        std::string item;
+        while (std::getline(items, item, ',')) {
+            const auto first = item.find_first_not_of(" \t");
+            const auto last = item.find_last_not_of(" \t");
+            if (first != std::string::npos && SameText(item.substr(first, last - first + 1), wanted)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::string key = request.get_header_value("Sec-WebSocket-Key");
+    if (!hasToken(request.get_header_value("Upgrade"), "websocket") ||
+        !hasToken(request.get_header_value("Connection"), "upgrade") ||
+        request.get_header_value("Sec-WebSocket-Version") != "13" || !WebSocketKeyValid(key)) {
+        response.set_header("Sec-WebSocket-Version", "13");
+        return Refuse(response, 400, "Bad socket request");
+    }
+    std::uint64_t since = 0;
+    if (!SinceGiven(request, since)) {
+        return Refuse(response, 400, "Bad since");
+    }
+    ConnectionStream* stream = nullptr;
+    {
+        std::lock_guard lock(streamsMutex);
+        const auto found = streams.find(&request);
+        stream = found == streams.end() ? nullptr : found->second;
+    }
+    if (stream == nullptr) {
+        return Refuse(response, 500, "Internal error");
+    }
+    const std::string handshake = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                                  "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                                  WebSocketAccept(key) + "\r\n\r\n";
+    if (stream->write(handshake.data(), handshake.size()) >= 0) {
+        PageSocket::Links links;
+        links.apply = [this](nlohmann::json event) {
+            int status = 200;
+            return HandOver(std::move(event), status);
+        };
+        links.changes = [this](std::uint64_t after, std::chrono::milliseconds wait, std::uint64_t& version) {
+            State state = window.changes ? window.changes(after, wait) : window.state(after, wait);
+            version = state.version;
+            return std::move(state.json);
+        };
+        if (publisher) {
+            links.wakeWaits = [this] { publisher->WakeWaits(); };
+            links.wait = options.longPoll;
+        }
+        links.slice = kPollSlice;
+        // A page on its socket is a connected page, as one waiting in a long-poll is.
+        Presence presence{desktop};
+        // The page's socket stays open as long as the page: it waits for the page's next message without a
+        // deadline. (Its waits still wake once a second to look whether the server stops: under Wine,
+        // shutting the socket down does not end a wait on it.)
+        stream->ReadBy(std::chrono::steady_clock::time_point::max());
+        PageSocket(*stream, std::move(links), since, stopping).Serve();
+    }
+    // The connection was the socket's: whatever the library still answers goes nowhere, and the
+    // connection ends.
+    stream->EndWrites();
 }
 
 void WebServer::Impl::SetUpFiles() {
@@ -411,9 +504,21 @@ void WebServer::Start() {
     s.filesPort = bind(s.fileServer, s.options.filesPort);
     s.SetUpApi();
     s.SetUpFiles();
-    auto serve = [](ListeningServer& server) {
-        return [&server](httplib::Stream& stream, bool closeAfter, const std::function<void()>& inside) {
-            return server.ServeOne(stream, closeAfter, inside);
+    auto serve = [&s](ListeningServer& server) {
+        return [&s, &server](ConnectionStream& stream, bool closeAfter, const std::function<void()>& inside) {
+            const httplib::Request* served = nullptr;
+            const bool more = server.ServeOne(stream, closeAfter, [&](httplib::Request& request) {
+                inside();
+                served = &request;
+                std::lock_guard lock(s.streamsMutex);
+                s.streams[served] = &stream;
+            });
+            if (served != nullptr) {
+                std::lock_guard lock(s.streamsMutex);
+                s.streams.erase(served);
+            }
+            // A connection taken over by the page's socket ends with it.
+            return more && !stream.WritesEnded();
         };
     };
     AcceptLoop::Limits apiLimits{s.options.connections, s.options.keepAlive, s.options.readTimeout};

@@ -1,5 +1,8 @@
 // Talking to the program: events sent one at a time in the user's order,
-// the long-poll of the snapshot with its changes, and the connection notice.
+// the snapshot with its changes, and the connection notice. Both ways go over
+// the page's socket while it is open (a fetch costs a browser several
+// milliseconds more than a message, and a click waits for two); an event
+// request and the long-poll do the same when it cannot be opened.
 
 import { applyPatch } from './patch.js';
 import { page } from './state.js';
@@ -20,6 +23,33 @@ export function busy(key) {
 // Events go one at a time, in the order the user made them.
 let queue = Promise.resolve();
 
+// The open socket, and the answers its events still wait for (by id).
+let socket = null;
+const waiting = new Map();
+let nextId = 1;
+
+function sendOnSocket(open, event) {
+    return new Promise((resolve) => {
+        const id = nextId++;
+        waiting.set(id, resolve);
+        open.send(JSON.stringify({ id, event }));
+    });
+}
+
+async function sendAsRequest(event) {
+    try {
+        const response = await fetch(apiPath('/api/event'), {
+            method: 'POST',
+            headers: { 'Content-Type': 'application/json' },
+            body: JSON.stringify(event),
+            cache: 'no-store',
+        });
+        return await response.json().catch(() => ({ ok: false, error: 'HTTP ' + response.status }));
+    } catch (failure) {
+        return { ok: false, error: String(failure) };
+    }
+}
+
 export function send(event, key) {
     if (key) {
         const entry = pending.get(key) || { count: 0, until: 0 };
@@ -27,18 +57,8 @@ export function send(event, key) {
         pending.set(key, entry);
     }
     const run = async () => {
-        let answer;
-        try {
-            const response = await fetch(apiPath('/api/event'), {
-                method: 'POST',
-                headers: { 'Content-Type': 'application/json' },
-                body: JSON.stringify(event),
-                cache: 'no-store',
-            });
-            answer = await response.json().catch(() => ({ ok: false, error: 'HTTP ' + response.status }));
-        } catch (failure) {
-            answer = { ok: false, error: String(failure) };
-        }
+        const open = socket;
+        const answer = open ? await sendOnSocket(open, event) : await sendAsRequest(event);
         if (key) {
             const entry = pending.get(key);
             entry.count--;
@@ -72,11 +92,99 @@ export function showConnection(text) {
     connectionEl.textContent = text || '';
 }
 
+// Takes a snapshot or changes from the program; false when they do not fit
+// what the page holds, and it must ask for the whole snapshot again.
+function receive(next) {
+    if (next.patch !== undefined) {
+        if (!page.snapshot || next.since !== page.version) {
+            page.snapshot = null; // not ours to patch: ask for the whole state
+            return false;
+        }
+        if (next.version !== page.version) {
+            try {
+                applyPatch(page.snapshot, next.patch);
+            } catch {
+                page.snapshot = null; // start again from the whole state
+                return false;
+            }
+            page.snapshot.version = page.version = next.version;
+            page.render(page.snapshot);
+        }
+    } else if (!page.snapshot || next.version !== page.version) {
+        page.snapshot = next;
+        page.version = next.version;
+        page.render(next);
+    }
+    return true;
+}
+
+// Serves the page over its socket until it closes; resolves whether it was
+// ever open. The program pushes the changes after the version the page
+// holds, and answers each event by its id.
+function watchOverSocket() {
+    return new Promise((resolve) => {
+        const since = page.snapshot ? page.version : 0;
+        const address = new URL(apiPath('/api/socket?since=' + since), location.href);
+        address.protocol = address.protocol === 'https:' ? 'wss:' : 'ws:';
+        let opened = false;
+        let open;
+        try {
+            open = new WebSocket(address);
+        } catch {
+            resolve(false);
+            return;
+        }
+        open.onopen = () => {
+            opened = true;
+            socket = open;
+        };
+        open.onmessage = (message) => {
+            let next;
+            try {
+                next = JSON.parse(message.data);
+            } catch {
+                return;
+            }
+            if (next.reply !== undefined) {
+                const answered = waiting.get(next.reply);
+                waiting.delete(next.reply);
+                delete next.reply;
+                answered?.(next);
+                return;
+            }
+            showConnection(null);
+            if (!receive(next)) {
+                open.close(); // the next socket starts from the whole snapshot
+            }
+        };
+        open.onclose = () => {
+            if (socket === open) {
+                socket = null;
+            }
+            for (const answered of waiting.values()) {
+                answered({ ok: false, error: 'the connection closed' });
+            }
+            waiting.clear();
+            resolve(opened);
+        };
+    });
+}
+
 export async function poll() {
     let failures = 0;
+    // A socket that never opened is not tried again: the long-poll serves
+    // the page from then on. One that was open is tried again once the
+    // program answers a long-poll.
+    let trySocket = typeof WebSocket === 'function';
     for (;;) {
         if (page.programClosed) {
             return;
+        }
+        if (trySocket && failures === 0) {
+            trySocket = await watchOverSocket();
+            if (page.programClosed) {
+                return;
+            }
         }
         try {
             const path = page.snapshot ? '/api/state?since=' + page.version + '&delta=1' : '/api/state';
@@ -91,24 +199,7 @@ export async function poll() {
             const next = await response.json();
             failures = 0;
             showConnection(null);
-            if (next.patch !== undefined) {
-                if (!page.snapshot || next.since !== page.version) {
-                    page.snapshot = null; // not ours to patch: ask for the whole state
-                } else if (next.version !== page.version) {
-                    try {
-                        applyPatch(page.snapshot, next.patch);
-                    } catch {
-                        page.snapshot = null; // start again from the whole state
-                        continue;
-                    }
-                    page.snapshot.version = page.version = next.version;
-                    page.render(page.snapshot);
-                }
-            } else if (!page.snapshot || next.version !== page.version) {
-                page.snapshot = next;
-                page.version = next.version;
-                page.render(next);
-            }
+            receive(next);
         } catch {
             failures++;
             if (failures > 1) {
