@@ -1,6 +1,5 @@
 #include "ui/Graphics.h"
 
-#include <cstdio>
 
 namespace zvr {
 
@@ -29,9 +28,16 @@ TColor ColorToRGB(TColor color) {
 }
 
 std::string ColorToHtml(TColor color) {
-    TColor rgb = ColorToRGB(color);
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    // Written digit by digit: every entry of a long list names its colours, and a formatted print of each
+    // was most of what writing the entries out cost.
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const TColor rgb = ColorToRGB(color);
+    std::string text = "#000000";
+    for (int byte = 0; byte < 3; ++byte) {
+        const unsigned value = (static_cast<unsigned>(rgb) >> (8 * byte)) & 0xFF;
+        text[1 + 2 * byte] = kDigits[value >> 4];
+        text[2 + 2 * byte] = kDigits[value & 0xF];
+    }
     return text;
 }
 
