@@ -1,6 +1,5 @@
 #include "ui/Graphics.h"
 
-
 namespace zvr {
 
 TColor ColorToRGB(TColor color) {
