@@ -394,7 +394,11 @@ void WebServer::Impl::ServeSocket(const httplib::Request& request, httplib::Resp
         // deadline. (Its waits still wake once a second to look whether the server stops: under Wine,
         // shutting the socket down does not end a wait on it.)
         stream->ReadBy(std::chrono::steady_clock::time_point::max());
-        PageSocket(*stream, std::move(links), since, stopping).Serve();
+        try {
+            PageSocket(*stream, std::move(links), since, stopping).Serve();
+        } catch (const std::exception&) {
+            // No thread for the socket's changes: the page finds its socket closed and long-polls instead.
+        }
     }
     // The connection was the socket's: whatever the library still answers goes nowhere, and the
     // connection ends.
