@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace zvr;
 using nlohmann::json;
@@ -73,6 +74,13 @@ class SnapshotTest : public ::testing::Test {
     json Snapshot() {
         auto state = publisher.CurrentState();
         return json::parse(state.Json);
+    }
+    // What a page that held `held` holds once it took `answer` (changes with its version).
+    static json Patched(json held, const json& answer) {
+        held.erase("version");
+        held = held.patch(answer["patch"]);
+        held["version"] = answer["version"];
+        return held;
     }
 };
 
@@ -354,9 +362,7 @@ TEST_F(SnapshotTest, EveryChangeReachesThePageAsPatchesThatRebuildTheState) {
         ASSERT_GT(now["version"], since) << c.what;
         const json answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
         ASSERT_TRUE(answer.contains("patch")) << c.what;
-        held.erase("version");
-        held = held.patch(answer["patch"]);
-        held["version"] = answer["version"];
+        held = Patched(std::move(held), answer);
         EXPECT_EQ(held, now) << c.what;
     }
 }
@@ -442,9 +448,7 @@ TEST_F(SnapshotTest, ALongListGoesOutAroundItsViewFirstAndWholeInTheNextPass) {
         const std::uint64_t since = held["version"];
         const json answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
         ASSERT_TRUE(answer.contains("patch")) << what << step;
-        held.erase("version");
-        held = held.patch(answer["patch"]);
-        held["version"] = answer["version"];
+        held = Patched(std::move(held), answer);
         ASSERT_EQ(held, Snapshot()) << what << step;
     };
     for (const Case& c : cases) {
@@ -587,9 +591,7 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoInOneStretchGoOutAsThatStretch) {
             EXPECT_FALSE(whole) << c.what;
             EXPECT_EQ(entryOperations, c.entryOperations) << c.what;
         }
-        held.erase("version");
-        held = held.patch(answer["patch"]);
-        held["version"] = answer["version"];
+        held = Patched(std::move(held), answer);
         EXPECT_EQ(held, now) << c.what;
     }
 }
@@ -663,9 +665,7 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoAboveALongListsRestGoOutAloneAndTheRestS
                 EXPECT_FALSE(whole);
                 EXPECT_EQ(expected, operations);
             }
-            held.erase("version");
-            held = held.patch(answer["patch"]);
-            held["version"] = answer["version"];
+            held = Patched(std::move(held), answer);
             ASSERT_TRUE(held == Snapshot());
         }
         json now = held;
@@ -689,9 +689,7 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoAboveALongListsRestGoOutAloneAndTheRestS
         loop.ProcessMessages();
         const json answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
         ASSERT_TRUE(answer.contains("patch"));
-        held.erase("version");
-        held = held.patch(answer["patch"]);
-        held["version"] = answer["version"];
+        held = Patched(std::move(held), answer);
         ASSERT_TRUE(held == Snapshot());
     }
     json now = held;
