@@ -26,25 +26,24 @@ bool TrackEntryBefore(const TTrackListEntry& a, const TTrackListEntry& b) {
 
 namespace {
 
-// Whether the filter boxes show a record of that status; a status listed nowhere is never shown.
-bool Shown(std::int32_t status, const TTrackFilter& filter) {
-    switch (status) {
-    case tsInstalled:
-        return filter.Installed;
-    case tsBackedUp:
-        return filter.BackedUp;
-    case tsDeleted:
-        return filter.Deleted;
-    default:
-        return false;
-    }
-}
-
 bool Listed(std::int32_t status) {
     return status == tsInstalled || status == tsBackedUp || status == tsDeleted;
 }
 
 } // namespace
+
+bool TTrackFilter::Shows(std::int32_t status) const {
+    switch (status) {
+    case tsInstalled:
+        return Installed;
+    case tsBackedUp:
+        return BackedUp;
+    case tsDeleted:
+        return Deleted;
+    default:
+        return false;
+    }
+}
 
 TTrackListing ListTracks(const std::vector<TTrackRec>& recs, const TTrackFilter& filter) {
     return TTrackOrder().List(recs, filter);
@@ -81,7 +80,7 @@ TTrackCounts TTrackOrder::List(const std::vector<TTrackRec>& recs, const TTrackF
     }
     for (const auto& [index, key] : order_) {
         const TTrackRec& rec = recs[index];
-        if (Shown(rec.TrackStatus, filter)) {
+        if (filter.Shows(rec.TrackStatus)) {
             add(key, rec);
         }
     }

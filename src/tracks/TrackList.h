@@ -22,6 +22,9 @@ struct TTrackFilter {
     bool Installed = true;
     bool BackedUp = true;
     bool Deleted = true;
+
+    // Whether the list shows a record of that status; one of a status listed nowhere never.
+    bool Shows(std::int32_t status) const;
 };
 
 // One entry of lbTrackList: its text orders the list, its record is copied into the entry's TTrackObj.

@@ -79,28 +79,49 @@ void TTrackManager::LoadList(const std::vector<TTrackRec>* stored) {
         return;
     }
     parts_.Screen.Screen.Cursor = crHourGlass;
-    view_.List->Items.Clear();
+    TListItems& items = view_.List->Items;
     Counts = TTrackCounts{};
 
     const TTrackFilter filter{view_.ShowInstalled->Checked(), view_.ShowBackedUp->Checked(),
                               view_.ShowDeleted->Checked()};
     TTrackDatabase::TContent content;
     if (stored == nullptr) {
-        content = TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).Load();
+        try {
+            content = TTrackDatabase(parts_.Files, Places(type).DatabaseFile()).Load();
+        } catch (...) {
+            items.Clear();
+            throw;
+        }
         if (content.Skipped > 0) {
             parts_.ShowStatus(SkippedRecordsText(content.Skipped, std::string()), TSeverity::Warning);
         }
         stored = &content.Recs;
     }
-    // In the list's order already: the list takes them in one step.
-    std::vector<TListItems::TNewEntry> entries;
-    entries.reserve(stored->size());
-    Counts = order_.List(*stored, filter, [&entries](const std::string& key, const TTrackRec& rec) {
+    // The list made anew, keeping each entry it holds that is what the new one would be (a filter box's
+    // click hides or shows a few entries of thousands; only those are drawn again). An entry whose track
+    // the list no longer shows goes; anything else that stands before the next listed track stays for a
+    // later one to match, and the listed track comes in new before it.
+    std::vector<TListItems::TShapedEntry> shaped;
+    shaped.reserve(stored->size());
+    const int held = items.Count();
+    int at = 0;
+    Counts = order_.List(*stored, filter, [&](const std::string& key, const TTrackRec& rec) {
+        for (; at < held; ++at) {
+            const TTrackObj* track = items.ObjectAs<TTrackObj>(at);
+            if (track != nullptr && track->Common == 0 && SameRecordBytes(track->Rec, rec) &&
+                items[at] == key) {
+                shaped.push_back({at++, {}});
+                return;
+            }
+            if (track != nullptr && filter.Shows(track->Rec.TrackStatus)) {
+                break;
+            }
+        }
         auto track = std::make_unique<TTrackObj>();
         track->Rec = rec;
-        entries.push_back({key, std::move(track)});
+        shaped.push_back({-1, {key, std::move(track)}});
     });
-    view_.List->Items.AddObjects(std::move(entries));
+    items.Reshape(std::move(shaped));
 
     view_.InstalledCount->Caption = std::to_string(Counts.InstalledCount);
     view_.BackupCount->Caption = std::to_string(Counts.BackupCount);

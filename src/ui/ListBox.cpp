@@ -21,13 +21,15 @@ namespace {
 
 // Beyond this many single-entry changes between two paintings, painting everything is as cheap.
 constexpr std::size_t kEntryChangesKept = 1024;
+// A reshape is kept with an index per entry; a few are all a publication ever looks back over.
+constexpr std::size_t kReshapesKept = 4;
 
 } // namespace
 
 void TCustomListBox::Changed() {
     ++revision_;
     wholeRevision_ = revision_;
-    entryChanges_.clear();
+    steps_.clear();
     selCount_ = -1;
 }
 
@@ -36,12 +38,29 @@ void TCustomListBox::EntryChanged(int index) {
     if (index < 0) {
         return;
     }
-    if (entryChanges_.size() >= kEntryChangesKept) {
+    if (steps_.size() >= kEntryChangesKept) {
         wholeRevision_ = revision_;
-        entryChanges_.clear();
+        steps_.clear();
         return;
     }
-    entryChanges_.emplace_back(revision_, index);
+    steps_.push_back({revision_, index, {}});
+}
+
+void TCustomListBox::ItemsReshaped(std::vector<int> sources, const std::vector<int>& unmarked) {
+    itemIndex_ = anchor_ = -1;
+    topIndex_ = 0;
+    const auto reshapes =
+        std::count_if(steps_.begin(), steps_.end(), [](const Step& step) { return step.Entry < 0; });
+    if (static_cast<std::size_t>(reshapes) >= kReshapesKept) {
+        Changed();
+        return;
+    }
+    ++revision_;
+    selCount_ = -1;
+    steps_.push_back({revision_, -1, std::move(sources)});
+    for (int index : unmarked) {
+        EntryChanged(index);
+    }
 }
 
 void TCustomListBox::SetEntrySelected(TListItems::Entry& entry, int index, bool value) {
@@ -55,18 +74,62 @@ void TCustomListBox::SetEntrySelected(TListItems::Entry& entry, int index, bool 
 }
 
 std::optional<std::vector<int>> TCustomListBox::EntriesChangedSince(unsigned long long revision) const {
+    std::optional<TEntryChanges> changes = ChangesSince(revision);
+    if (!changes || changes->Sources) {
+        return std::nullopt;
+    }
+    return std::move(changes->Changed);
+}
+
+std::optional<TCustomListBox::TEntryChanges> TCustomListBox::ChangesSince(unsigned long long revision) const {
     if (revision < wholeRevision_ || revision > revision_) {
         return std::nullopt;
     }
-    auto first = std::upper_bound(entryChanges_.begin(), entryChanges_.end(), revision,
-                                  [](unsigned long long r, const auto& change) { return r < change.first; });
-    std::vector<int> indices;
-    for (auto it = first; it != entryChanges_.end(); ++it) {
-        indices.push_back(it->second);
+    auto first = std::upper_bound(steps_.begin(), steps_.end(), revision,
+                                  [](unsigned long long r, const Step& step) { return r < step.Revision; });
+    TEntryChanges changes;
+    for (auto it = first; it != steps_.end(); ++it) {
+        if (it->Entry >= 0) {
+            changes.Changed.push_back(it->Entry);
+            continue;
+        }
+        const std::vector<int>& sources = it->Sources;
+        // The entries changed before, where they stand after this reshape, if they stayed.
+        int span = 0;
+        for (int index : changes.Changed) {
+            span = std::max(span, index + 1);
+        }
+        for (int source : sources) {
+            span = std::max(span, source + 1);
+        }
+        std::vector<int> after(static_cast<std::size_t>(span), -1);
+        for (std::size_t now = 0; now < sources.size(); ++now) {
+            if (sources[now] >= 0) {
+                after[static_cast<std::size_t>(sources[now])] = static_cast<int>(now);
+            }
+        }
+        std::vector<int> moved;
+        for (int index : changes.Changed) {
+            if (after[static_cast<std::size_t>(index)] >= 0) {
+                moved.push_back(after[static_cast<std::size_t>(index)]);
+            }
+        }
+        changes.Changed = std::move(moved);
+        if (!changes.Sources) {
+            changes.Sources = sources;
+        } else {
+            std::vector<int> composed(sources.size(), -1);
+            for (std::size_t now = 0; now < sources.size(); ++now) {
+                if (sources[now] >= 0) {
+                    composed[now] = (*changes.Sources)[static_cast<std::size_t>(sources[now])];
+                }
+            }
+            changes.Sources = std::move(composed);
+        }
     }
-    std::sort(indices.begin(), indices.end());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    return indices;
+    std::sort(changes.Changed.begin(), changes.Changed.end());
+    changes.Changed.erase(std::unique(changes.Changed.begin(), changes.Changed.end()), changes.Changed.end());
+    return changes;
 }
 
 void TCustomListBox::SetMultiSelect(bool value) {
@@ -108,6 +171,7 @@ void TCustomListBox::Sort() {
         sorted.push_back(std::move(entries[static_cast<std::size_t>(old)]));
     }
     entries = std::move(sorted);
+    Items.inOrder_ = true;
     itemIndex_ = newItemIndex;
     anchor_ = newAnchor;
 }

@@ -91,6 +91,16 @@ class TCustomListBox : public TControl {
     // otherwise (or for a revision older than the list keeps track of) nothing, which means every entry.
     // A selection click in a long list then costs the painting of the few entries it touched.
     std::optional<std::vector<int>> EntriesChangedSince(unsigned long long revision) const;
+    // The same, when the entries may also have been reshaped since (Items.Reshape: some kept, others gone
+    // or new). Nothing when a change since may have touched every entry.
+    struct TEntryChanges {
+        // For every entry, the index it had at that revision or -1 for a new one; none when the entries
+        // are where they were.
+        std::optional<std::vector<int>> Sources;
+        // The entries, by their index now, whose selection, caret or tick changed since.
+        std::vector<int> Changed;
+    };
+    std::optional<TEntryChanges> ChangesSince(unsigned long long revision) const;
 
     // A left click of the user on an entry, with the keys held: the
     // selection changes as Windows' list box changes it (no event fires).
@@ -115,6 +125,9 @@ class TCustomListBox : public TControl {
     void ItemsAppended();
     void ItemRemoved(int index);
     void ItemsCleared();
+    // As cleared and filled again, but with what stayed told: sources as TEntryChanges', unmarked the
+    // kept entries whose marks or caret went.
+    void ItemsReshaped(std::vector<int> sources, const std::vector<int>& unmarked);
     void ClampTopIndex();
     static void Shift(int& position, int index, int delta);
     // A change that may touch every entry.
@@ -127,10 +140,15 @@ class TCustomListBox : public TControl {
     int anchor_ = -1;
     int topIndex_ = 0;
     unsigned long long revision_ = 0;
-    // The revision of the last change that may have touched every entry, and the entries changed alone
-    // since then, each with the revision it got.
+    // The revision of the last change that may have touched every entry, and the changes since then, each
+    // with the revision it got: an entry changed alone, or the entries reshaped.
     unsigned long long wholeRevision_ = 0;
-    std::vector<std::pair<unsigned long long, int>> entryChanges_;
+    struct Step {
+        unsigned long long Revision = 0;
+        int Entry = -1; // -1: a reshape
+        std::vector<int> Sources;
+    };
+    std::vector<Step> steps_;
     // The selected entries of a multi-select list, -1 until counted.
     mutable int selCount_ = -1;
 };

@@ -32,8 +32,11 @@ int TListItems::Add(std::string text) {
 }
 
 int TListItems::AddObject(std::string text, std::unique_ptr<TObject> object) {
+    if (!owner_.Sorted()) {
+        inOrder_ = false;
+    }
     int index = owner_.Sorted() ? SortedPosition(text) : Count();
-    InsertObject(index, std::move(text), std::move(object));
+    Place(index, std::move(text), std::move(object));
     return index;
 }
 
@@ -62,6 +65,9 @@ void TListItems::AddObjects(std::vector<TNewEntry> entries) {
         }
         return;
     }
+    if (!owner_.Sorted()) {
+        inOrder_ = false;
+    }
     entries_.reserve(entries_.size() + entries.size());
     for (TNewEntry& entry : entries) {
         Entry added;
@@ -76,7 +82,86 @@ void TListItems::Insert(int index, std::string text) {
     InsertObject(index, std::move(text), nullptr);
 }
 
+bool TListItems::ReshapedInOrder(const std::vector<TShapedEntry>& entries) const {
+    auto text = [this](const TShapedEntry& entry) -> const std::string& {
+        return entry.Kept >= 0 ? entries_[static_cast<std::size_t>(entry.Kept)].Text : entry.New.Text;
+    };
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const TShapedEntry& before = entries[i - 1];
+        const TShapedEntry& after = entries[i];
+        // Neighbours that stood side by side in a list in order are in order still.
+        if (inOrder_ && before.Kept >= 0 && after.Kept == before.Kept + 1) {
+            continue;
+        }
+        if (owner_.CompareStrings(text(before), text(after)) > 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TListItems::Reshape(std::vector<TShapedEntry> entries) {
+    int last = -1;
+    for (const TShapedEntry& entry : entries) {
+        if (entry.Kept >= 0) {
+            Check(entry.Kept);
+            if (entry.Kept <= last) {
+                throw std::invalid_argument("Entries kept out of their order");
+            }
+            last = entry.Kept;
+        }
+    }
+    // Out of order in a sorted list, they go where AddObjects would put them.
+    if (owner_.Sorted() && !ReshapedInOrder(entries)) {
+        std::vector<TNewEntry> added;
+        added.reserve(entries.size());
+        for (TShapedEntry& entry : entries) {
+            if (entry.Kept >= 0) {
+                Entry& kept = entries_[static_cast<std::size_t>(entry.Kept)];
+                added.push_back({std::move(kept.Text), std::move(kept.Object)});
+            } else {
+                added.push_back(std::move(entry.New));
+            }
+        }
+        Clear();
+        AddObjects(std::move(added));
+        return;
+    }
+    std::vector<Entry> shaped;
+    shaped.reserve(entries.size());
+    // For every entry, where it stood before (-1: new); and the kept ones drawn otherwise now that their
+    // marks and the caret are gone.
+    std::vector<int> sources;
+    sources.reserve(entries.size());
+    std::vector<int> unmarked;
+    for (TShapedEntry& entry : entries) {
+        Entry made;
+        if (entry.Kept >= 0) {
+            Entry& kept = entries_[static_cast<std::size_t>(entry.Kept)];
+            if (kept.Selected || kept.Checked || entry.Kept == owner_.ItemIndex()) {
+                unmarked.push_back(static_cast<int>(shaped.size()));
+            }
+            made.Text = std::move(kept.Text);
+            made.Object = std::move(kept.Object);
+        } else {
+            made.Text = std::move(entry.New.Text);
+            made.Object = std::move(entry.New.Object);
+        }
+        sources.push_back(entry.Kept);
+        shaped.push_back(std::move(made));
+    }
+    // The entries that went are freed after the list is consistent again, as Delete frees its one.
+    auto gone = std::exchange(entries_, std::move(shaped));
+    inOrder_ = owner_.Sorted();
+    owner_.ItemsReshaped(std::move(sources), unmarked);
+}
+
 void TListItems::InsertObject(int index, std::string text, std::unique_ptr<TObject> object) {
+    inOrder_ = false;
+    Place(index, std::move(text), std::move(object));
+}
+
+void TListItems::Place(int index, std::string text, std::unique_ptr<TObject> object) {
     if (index < 0 || index > Count()) {
         throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
     }
@@ -98,6 +183,7 @@ void TListItems::Delete(int index) {
 
 void TListItems::Clear() {
     auto entries = std::exchange(entries_, {});
+    inOrder_ = true;
     owner_.ItemsCleared();
 }
 
@@ -109,6 +195,7 @@ const std::string& TListItems::Strings(int index) const {
 void TListItems::SetString(int index, std::string text) {
     owner_.Invalidate();
     Check(index);
+    inOrder_ = false;
     entries_[static_cast<std::size_t>(index)].Text = std::move(text);
 }
 

@@ -32,6 +32,15 @@ class TListItems {
         std::unique_ptr<TObject> Object;
     };
     void AddObjects(std::vector<TNewEntry> entries);
+    // The entries made anew in one step, as Clear and then AddObjects would leave them, keeping entries the
+    // list holds: each is either one of those (Kept: its index; its text and object stay) or a new one, and
+    // the rest go. The kept ones keep the order they stand in. Unlike a Clear, the list then knows which
+    // entries stayed, so that a long list filtered again has only the entries that came drawn.
+    struct TShapedEntry {
+        int Kept = -1;
+        TNewEntry New; // when Kept is -1
+    };
+    void Reshape(std::vector<TShapedEntry> entries);
     void Insert(int index, std::string text);
     void InsertObject(int index, std::string text, std::unique_ptr<TObject> object);
     void Delete(int index);
@@ -62,9 +71,15 @@ class TListItems {
     int SortedPosition(const std::string& text) const;
     // Whether the entries, appended as they are, leave a sorted list in order.
     bool FollowInOrder(const std::vector<TNewEntry>& entries) const;
+    bool ReshapedInOrder(const std::vector<TShapedEntry>& entries) const;
+    void Place(int index, std::string text, std::unique_ptr<TObject> object);
 
     TCustomListBox& owner_;
     std::vector<Entry> entries_;
+    // Whether the entries are known to stand in CompareStrings' order: a sorted list's are, until Insert
+    // or SetString puts one elsewhere. A reshaped list's neighbours that were neighbours before are then
+    // not compared again. (CompareStrings is set before the entries are added.)
+    bool inOrder_ = true;
 };
 
 } // namespace zvr

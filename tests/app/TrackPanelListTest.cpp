@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace zvr::test {
 namespace {
 
@@ -86,6 +88,48 @@ TEST_F(TrackPanelListTest, FilterBoxesHideEntriesButNotTheirCounts) {
     // The boxes reload through a rebuild without lookups: the unnamed tracks are not asked about.
     EXPECT_TRUE(site.Requests().empty());
     EXPECT_EQ(Line("Refreshing track list finished"), form->StatusHistory.back());
+}
+
+// A filter box's click keeps the entries it still shows (a long list then has only the few that came or
+// went drawn again), but the list is as freshly loaded: nothing selected, scrolled to the top, no track
+// marked common.
+TEST_F(TrackPanelListTest, FilterBoxKeepsTheEntriesStillShownAsFreshlyLoaded) {
+    AddMixedNationals();
+    ChooseType(0);
+    TListBox& list = *form->lbTrackList;
+    auto objects = [&] {
+        std::map<std::string, const TObject*> held;
+        for (int i = 0; i < list.Items.Count(); ++i) {
+            held[GetTrackFile(list.Items.ObjectAs<TTrackObj>(i)->Rec)] = list.Items.Objects(i);
+        }
+        return held;
+    };
+    const auto before = objects();
+    list.Items.ObjectAs<TTrackObj>(IndexOf("back1"))->Common = 1;
+    list.SetSelected(IndexOf("zulu"), true);
+    list.SetSelected(IndexOf("gone"), true);
+    list.SetItemIndex(IndexOf("alpha"));
+    list.SetTopIndex(2);
+
+    form->cbDelCnt->UserClick();
+    EXPECT_THAT(ListedFiles(), ElementsAre("alpha", "zulu", "aardvark", "mystery", "back1"));
+    const auto after = objects();
+    for (const char* kept : {"alpha", "zulu", "aardvark", "mystery"}) {
+        EXPECT_EQ(before.at(kept), after.at(kept)) << kept;
+    }
+    // The one marked common is made anew, unmarked.
+    EXPECT_NE(before.at("back1"), after.at("back1"));
+    for (int i = 0; i < list.Items.Count(); ++i) {
+        EXPECT_EQ(0, list.Items.ObjectAs<TTrackObj>(i)->Common);
+        EXPECT_FALSE(list.Selected(i));
+    }
+    EXPECT_EQ(-1, list.ItemIndex());
+    EXPECT_EQ(0, list.TopIndex());
+
+    form->cbDelCnt->UserClick();
+    EXPECT_THAT(Keys(), ElementsAre("10-Alpha Ridge", "10-Zulu Hills", "10-zzzzaardvark", "10-zzzzmystery",
+                                    "20-Back Canyon", "30-Gone Valley", "30-zzzzgone2"));
+    EXPECT_EQ(after.at("zulu"), objects().at("zulu"));
 }
 
 // The list's order is kept from one filter box's click to the next, but a database another program changed

@@ -331,3 +331,154 @@ TEST_F(ListBoxTest, ManyEntriesAddedAtOnceEndWhereAddingOneByOneWouldPutThem) {
         EXPECT_EQ(freed - freedBefore, static_cast<int>(c.before.size() + c.added.size())) << c.what;
     }
 }
+
+TEST_F(ListBoxTest, ReshapingEndsAsClearingAndAddingWouldAndKeepsWhatStays) {
+    struct Case {
+        const char* what;
+        bool sorted;
+        std::vector<std::string> before;
+        // Each entry after: a kept one's index before ("#2"), or a new text.
+        std::vector<std::string> after;
+        bool told; // whether the list tells which entries stayed
+    };
+    const Case cases[] = {
+        {"a filter hiding some and showing others",
+         true,
+         {"10-a", "10-b", "30-c", "30-d", "30-e"},
+         {"10-a", "#1", "20-x", "#3", "#4"},
+         true},
+        {"every entry gone", true, {"10-a", "10-b"}, {}, true},
+        {"every entry new", true, {"10-a"}, {"20-a", "20-B", "20-c"}, true},
+        {"a new entry out of order goes to its place", true, {"10-a", "10-c"}, {"#0", "30-z", "#1"}, false},
+        {"an unsorted list keeps them as given", false, {"b", "a"}, {"z", "#0", "#1", "c"}, true},
+    };
+    TListBox* reference = form.Add<TListBox>("lbReference", &form);
+    list->SetMultiSelect(true);
+    for (const Case& c : cases) {
+        list->Items.Clear();
+        list->SetSorted(c.sorted);
+        reference->Items.Clear();
+        reference->SetSorted(c.sorted);
+        std::vector<const TObject*> objects;
+        for (const std::string& text : c.before) {
+            list->Items.AddObject(text, std::make_unique<Counted>(freed, text));
+        }
+        for (int i = 0; i < list->Items.Count(); ++i) {
+            objects.push_back(list->Items.Objects(i));
+        }
+        if (list->Items.Count() > 1) {
+            list->SetSelected(1, true);
+            list->SetItemIndex(0);
+            list->SetTopIndex(1);
+        }
+        const unsigned long long revision = list->Revision();
+
+        std::vector<TListItems::TShapedEntry> shaped;
+        std::vector<int> keptFrom;
+        for (const std::string& entry : c.after) {
+            std::string text = entry;
+            int kept = -1;
+            if (entry[0] == '#') {
+                kept = std::stoi(entry.substr(1));
+                text = list->Items[kept];
+                shaped.push_back({kept, {}});
+            } else {
+                shaped.push_back({-1, {text, std::make_unique<Counted>(freed, text)}});
+            }
+            keptFrom.push_back(kept);
+            reference->Items.AddObject(text, std::make_unique<Counted>(freed, text));
+        }
+        int kept = 0;
+        for (int from : keptFrom) {
+            kept += from >= 0 ? 1 : 0;
+        }
+        const int freedBefore = freed;
+        list->Items.Reshape(std::move(shaped));
+
+        // What a Clear and the same entries added one by one leave.
+        ASSERT_EQ(list->Items.Count(), reference->Items.Count()) << c.what;
+        for (int i = 0; i < list->Items.Count(); ++i) {
+            EXPECT_EQ(list->Items[i], reference->Items[i]) << c.what << " entry " << i;
+            EXPECT_EQ(list->Items.ObjectAs<Counted>(i)->tag, reference->Items.ObjectAs<Counted>(i)->tag)
+                << c.what << " entry " << i;
+        }
+        EXPECT_EQ(SelectedIndexes(), std::vector<int>()) << c.what;
+        EXPECT_EQ(list->SelCount(), 0) << c.what;
+        EXPECT_EQ(list->ItemIndex(), -1) << c.what;
+        EXPECT_EQ(list->TopIndex(), 0) << c.what;
+        // Only the entries that went are freed; the kept ones are the same objects.
+        EXPECT_EQ(freed - freedBefore, static_cast<int>(c.before.size()) - kept) << c.what;
+
+        const auto since = list->ChangesSince(revision);
+        ASSERT_EQ(since.has_value(), c.told) << c.what;
+        EXPECT_FALSE(list->EntriesChangedSince(revision)) << c.what;
+        if (!since) {
+            continue;
+        }
+        ASSERT_TRUE(since->Sources) << c.what;
+        EXPECT_EQ(*since->Sources, keptFrom) << c.what;
+        for (int i = 0; i < list->Items.Count(); ++i) {
+            if (keptFrom[static_cast<std::size_t>(i)] >= 0) {
+                EXPECT_EQ(list->Items.Objects(i),
+                          objects[static_cast<std::size_t>(keptFrom[static_cast<std::size_t>(i)])])
+                    << c.what << " entry " << i;
+            }
+        }
+        // The kept entries that were selected or had the caret are drawn otherwise now.
+        for (int i = 0; i < list->Items.Count(); ++i) {
+            const int from = keptFrom[static_cast<std::size_t>(i)];
+            const bool unmarked = from == 0 || from == 1;
+            EXPECT_EQ(std::find(since->Changed.begin(), since->Changed.end(), i) != since->Changed.end(),
+                      unmarked)
+                << c.what << " entry " << i;
+        }
+    }
+}
+
+namespace {
+
+// Entries to reshape a list into: "#n" keeps the list's entry n, any other text is a new entry.
+std::vector<TListItems::TShapedEntry> Shape(const std::vector<std::string>& spec) {
+    std::vector<TListItems::TShapedEntry> shaped;
+    for (const std::string& entry : spec) {
+        if (entry[0] == '#') {
+            shaped.push_back({std::stoi(entry.substr(1)), {}});
+        } else {
+            shaped.push_back({-1, {entry, nullptr}});
+        }
+    }
+    return shaped;
+}
+
+} // namespace
+
+TEST_F(ListBoxTest, ReshapesAndSelectionChangesAddUpAndAWrongShapeIsRefused) {
+    list->SetSorted(true);
+    for (const char* text : {"a", "b", "c", "d", "e", "f"}) {
+        list->Items.Add(text);
+    }
+    const auto start = list->Revision();
+    list->SelectByClick(4, 0); // "e", and the caret
+    // Keeps b, d, e, f; then, a selection click on what is now entry 0 ("b").
+    list->Items.Reshape(Shape({"#1", "#3", "#4", "#5"}));
+    list->SelectByClick(0, 0);
+    // Keeps b, e and adds "ea" after e.
+    list->Items.Reshape(Shape({"#0", "#2", "ea"}));
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"b", "e", "ea"}));
+
+    const auto since = list->ChangesSince(start);
+    ASSERT_TRUE(since);
+    EXPECT_EQ(since->Sources, (std::vector<int>{1, 4, -1}));
+    // "b", selected between the two and unmarked by the second, and "e", selected before the first.
+    EXPECT_EQ(since->Changed, (std::vector<int>{0, 1}));
+
+    // Kept entries out of their order, or not there, are refused and change nothing.
+    EXPECT_THROW(list->Items.Reshape(Shape({"#1", "#0"})), std::invalid_argument);
+    EXPECT_THROW(list->Items.Reshape(Shape({"#0", "#3"})), std::out_of_range);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"b", "e", "ea"}));
+
+    // An entry put out of place by SetString is not taken for in order: reshaping sorts it in.
+    list->Items.SetString(0, "z");
+    list->Items.Reshape(Shape({"#0", "#1", "#2"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"e", "ea", "z"}));
+}

@@ -697,3 +697,88 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoAboveALongListsRestGoOutAloneAndTheRestS
     EXPECT_TRUE(now == BuildSnapshot(desktop));
     EXPECT_EQ(now["forms"][0]["controls"][0]["items"][4321]["selected"], true);
 }
+
+// A long list filtered again in place (some entries kept, others gone or new) goes out in one pass as the
+// entries that came and went, the kept ones untouched; only when many new ones must be drawn does it go
+// out in two parts.
+TEST_F(SnapshotTest, AReshapedLongListSendsOnlyWhatCameAndWentInOnePass) {
+    const int count = 5000;
+    std::vector<int> listed; // the tracks the list holds, by number
+    auto refilter = [&](const std::function<bool(int)>& shown) {
+        std::vector<TListItems::TShapedEntry> shaped;
+        std::vector<int> now;
+        std::size_t at = 0;
+        for (int track = 0; track < count; ++track) {
+            while (at < listed.size() && listed[at] < track) {
+                ++at;
+            }
+            if (!shown(track)) {
+                continue;
+            }
+            if (at < listed.size() && listed[at] == track) {
+                shaped.push_back({static_cast<int>(at), {}});
+            } else {
+                shaped.push_back(
+                    {-1, {"10-Track " + std::to_string(10000 + track), std::make_unique<Track>(10)}});
+            }
+            now.push_back(track);
+        }
+        lbTrackList->Items.Reshape(std::move(shaped));
+        listed = std::move(now);
+    };
+    lbTrackList->Items.Clear();
+    refilter([](int) { return true; });
+    desktop.Publish();
+    loop.Post([] {});
+    loop.ProcessMessages();
+    lbTrackList->SetSelected(10, true);
+    loop.Post([] {});
+    loop.ProcessMessages();
+    json held = Snapshot();
+    ASSERT_EQ(static_cast<std::size_t>(count), held["forms"][0]["controls"][0]["items"].size());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::size_t operations; // on the entries, in the first pass; 0: the list goes out in two parts
+    };
+    const Case cases[] = {
+        // The selected entry is kept, and shown unselected.
+        {"three gone at the top", [&] { refilter([](int track) { return track >= 3; }); }, 4},
+        {"they come back", [&] { refilter([](int) { return true; }); }, 3},
+        {"some gone far below the view, some come back",
+         [&] { refilter([](int track) { return track % 1000 != 7; }); }, 5},
+        {"most gone: the list whole", [&] { refilter([](int track) { return track < 10; }); }, 1},
+        {"thousands new: in two parts", [&] { refilter([](int) { return true; }); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t since = held["version"];
+        loop.Post(c.change);
+        loop.ProcessMessages();
+        const json answer = json::parse(publisher.WaitForChanges(since, std::chrono::milliseconds(0)).Json);
+        ASSERT_TRUE(answer.contains("patch"));
+        std::size_t operations = 0;
+        for (const json& operation : answer["patch"]) {
+            operations += operation["path"].get<std::string>().find("/items") != std::string::npos ? 1 : 0;
+        }
+        held = Patched(std::move(held), answer);
+        ASSERT_TRUE(held == Snapshot());
+        json now = held;
+        now.erase("version");
+        if (c.operations > 0) {
+            EXPECT_EQ(c.operations, operations);
+            // Whole after the one pass: nothing left for a next one.
+            EXPECT_TRUE(now == BuildSnapshot(desktop));
+        } else {
+            EXPECT_FALSE(now == BuildSnapshot(desktop));
+            const std::uint64_t first = held["version"];
+            loop.ProcessMessages();
+            held = Patched(std::move(held),
+                           json::parse(publisher.WaitForChanges(first, std::chrono::milliseconds(0)).Json));
+            now = held;
+            now.erase("version");
+            EXPECT_TRUE(now == BuildSnapshot(desktop));
+        }
+    }
+}

@@ -299,17 +299,57 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         std::optional<std::vector<std::string>> All;
         std::vector<std::pair<int, std::string>> Entries;
         std::size_t Fresh;
+        // Reshaped: for every entry, its index in what went out before, or -1 for a new one (in Entries).
+        std::optional<std::vector<int>> Sources;
     };
     std::vector<ListChange> changes;
     bool restToCome = false;
+    // Painted and written out a piece at a time, so that what a long list drew is never held whole.
+    auto paint = [](TCustomListBox& list, const std::vector<int>& indices, auto&& take) {
+        ListItemJsonWriter writer;
+        for (std::size_t at = 0; at < indices.size(); at += kPiece) {
+            const std::vector<int> piece(
+                indices.begin() + static_cast<std::ptrdiff_t>(at),
+                indices.begin() + static_cast<std::ptrdiff_t>(std::min(indices.size(), at + kPiece)));
+            std::vector<std::vector<TCanvasOp>> painted;
+            if (list.Style == lbOwnerDrawFixed) {
+                painted = list.PaintItems(piece);
+            }
+            for (std::size_t n = 0; n < piece.size(); ++n) {
+                take(piece[n], writer.Write(list, piece[n], n < painted.size() ? &painted[n] : nullptr));
+            }
+        }
+    };
     for (ListInPass& seen : pass) {
         TCustomListBox& list = *seen.List;
         const PublishedList* old = seen.Known ? &lists_.at(&list) : nullptr;
         const std::size_t count = static_cast<std::size_t>(list.Items.Count());
-        std::optional<std::vector<int>> which;
         // A list made where a gone one stood may look like it; its count then gives it away, mostly.
         const bool sameCount = old != nullptr && old->Entries.size() == count;
         const bool samePaint = old != nullptr && !repaint && old->PaintKey == seen.PaintKey;
+        // Entries kept, gone and new (a filter's change): the ones kept go on as they went out, and only the
+        // new ones and the ones whose marks changed are painted, when they are a few.
+        if (samePaint && old->Fresh == old->Entries.size()) {
+            std::optional<TCustomListBox::TEntryChanges> since = list.ChangesSince(old->Revision);
+            if (since && since->Sources) {
+                std::vector<int> indices = std::move(since->Changed);
+                for (std::size_t i = 0; i < since->Sources->size(); ++i) {
+                    if ((*since->Sources)[i] < 0) {
+                        indices.push_back(static_cast<int>(i));
+                    }
+                }
+                if (indices.size() <= kPartsAbove) {
+                    std::sort(indices.begin(), indices.end());
+                    ListChange change{&seen, std::nullopt, {}, count, std::move(since->Sources)};
+                    paint(list, indices, [&](int index, std::string entry) {
+                        change.Entries.emplace_back(index, std::move(entry));
+                    });
+                    changes.push_back(std::move(change));
+                    continue;
+                }
+            }
+        }
+        std::optional<std::vector<int>> which;
         if (sameCount && samePaint && old->Fresh == count) {
             which = list.EntriesChangedSince(old->Revision);
         }
@@ -338,7 +378,7 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
             }
         }
         const std::vector<int>& indices = which ? *which : all;
-        ListChange change{&seen, std::nullopt, {}, to};
+        ListChange change{&seen, std::nullopt, {}, to, std::nullopt};
         if (change.Fresh < count) {
             restToCome = true;
         }
@@ -351,26 +391,14 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
                                    old->Entries.begin() + static_cast<std::ptrdiff_t>(from));
             }
         }
-        // Painted and written out a piece at a time, so that what a long list drew is never held whole.
-        ListItemJsonWriter writer;
-        for (std::size_t at = 0; at < indices.size(); at += kPiece) {
-            const std::vector<int> piece(
-                indices.begin() + static_cast<std::ptrdiff_t>(at),
-                indices.begin() + static_cast<std::ptrdiff_t>(std::min(indices.size(), at + kPiece)));
-            std::vector<std::vector<TCanvasOp>> painted;
-            if (list.Style == lbOwnerDrawFixed) {
-                painted = list.PaintItems(piece);
+        paint(list, indices, [&](int index, std::string entry) {
+            if (change.All) {
+                change.All->push_back(std::move(entry));
+            } else if (static_cast<std::size_t>(index) < old->Entries.size() &&
+                       old->Entries[static_cast<std::size_t>(index)] != entry) {
+                change.Entries.emplace_back(index, std::move(entry));
             }
-            for (std::size_t n = 0; n < piece.size(); ++n) {
-                std::string entry = writer.Write(list, piece[n], n < painted.size() ? &painted[n] : nullptr);
-                if (change.All) {
-                    change.All->push_back(std::move(entry));
-                } else if (static_cast<std::size_t>(piece[n]) < old->Entries.size() &&
-                           old->Entries[static_cast<std::size_t>(piece[n])] != entry) {
-                    change.Entries.emplace_back(piece[n], std::move(entry));
-                }
-            }
-        }
+        });
         changes.push_back(std::move(change));
     }
     // The rest goes in the next pass, which this task brings about however quiet the loop is.
@@ -403,7 +431,10 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         PublishedList& published = lists_[seen.List];
         const std::string& at = paths[seen.Id];
         const bool byEntry = seen.Known && !carried.contains(seen.Id);
-        if (!change.All) {
+        if (change.Sources) {
+            ApplyReshape(published, *change.Sources, std::move(change.Entries), byEntry ? &at : nullptr,
+                         entryOps);
+        } else if (!change.All) {
             // When most entries changed (a new font, say), the list goes whole.
             const bool most = change.Entries.size() * 2 > published.Entries.size();
             for (auto& [index, entry] : change.Entries) {
@@ -503,6 +534,61 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         patches_.pop_front();
     }
     stateChanged_.notify_all();
+}
+
+void Publisher::ApplyReshape(PublishedList& published, const std::vector<int>& sources,
+                             std::vector<std::pair<int, std::string>> painted, const std::string* at,
+                             std::string& ops) {
+    std::vector<std::string> before = std::move(published.Entries);
+    std::vector<std::string> now(sources.size());
+    std::vector<bool> kept(before.size(), false);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i] >= 0) {
+            now[i] = std::move(before[static_cast<std::size_t>(sources[i])]);
+            kept[static_cast<std::size_t>(sources[i])] = true;
+        }
+    }
+    // The kept entries painted again (their marks went) that look otherwise now.
+    std::vector<int> replaced;
+    for (auto& [index, entry] : painted) {
+        std::string& slot = now[static_cast<std::size_t>(index)];
+        if (sources[static_cast<std::size_t>(index)] >= 0 && slot != entry) {
+            replaced.push_back(index);
+        }
+        slot = std::move(entry);
+    }
+    if (at != nullptr) {
+        const std::size_t gone = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), false));
+        const std::size_t come = static_cast<std::size_t>(std::count(sources.begin(), sources.end(), -1));
+        // The page removes and adds one entry at a time: most of a list changed goes whole.
+        if ((gone + come + replaced.size()) * 2 > std::max(before.size(), now.size())) {
+            std::string whole;
+            WriteEntries(now, whole);
+            AddOperation(ops, "replace", *at, &whole);
+        } else {
+            // The gone ones backwards, so that the indices hold; then the kept stand in their order, and the
+            // new ones go in at their places from the first on.
+            for (std::size_t i = before.size(); i > 0; --i) {
+                if (!kept[i - 1]) {
+                    AddOperation(ops, "remove", *at + "/" + std::to_string(i - 1), nullptr);
+                }
+            }
+            for (std::size_t i = 0; i < sources.size(); ++i) {
+                if (sources[i] < 0) {
+                    AddOperation(ops, "add", *at + "/" + std::to_string(i), &now[i]);
+                }
+            }
+            for (int index : replaced) {
+                AddOperation(ops, "replace", *at + "/" + std::to_string(index),
+                             &now[static_cast<std::size_t>(index)]);
+            }
+        }
+    }
+    published.Bytes = 0;
+    for (const std::string& entry : now) {
+        published.Bytes += entry.size() + 1;
+    }
+    published.Entries = std::move(now);
 }
 
 void Publisher::Write(const json& value, std::string& out) const {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -84,6 +85,12 @@ class Publisher {
 
     // Paints what changed and publishes tree, the new snapshot with its lists' markers.
     void Update(nlohmann::json tree, std::vector<ListInPass>& pass, bool repaint);
+    // Makes published's entries those of the list reshaped: kept ones moved along, painted ones in their
+    // places. With at (the list's place in the tree), the JSON Patch operations that do the same on the page
+    // go to ops.
+    static void ApplyReshape(PublishedList& published, const std::vector<int>& sources,
+                             std::vector<std::pair<int, std::string>> painted, const std::string* at,
+                             std::string& ops);
     // Writes value as JSON with every list marker replaced by that list's entries.
     void Write(const nlohmann::json& value, std::string& out) const;
     std::string StateJsonLocked() const;
