@@ -522,11 +522,17 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         return;
     }
     ++version_;
-    stateBytes_ = published_.dump().size();
+    std::size_t listBytes = 0;
     for (const auto& [list, published] : lists_) {
-        stateBytes_ += published.Bytes;
+        listBytes += published.Bytes;
     }
     patchBytes_ += patch.size();
+    // Writing the tree out to weigh it costs about as much as building it, in every pass: it is weighed
+    // again only when the patches kept come near what the state weighed last.
+    if (first || patchBytes_ * 2 > treeBytes_ + listBytes) {
+        treeBytes_ = published_.dump().size();
+    }
+    stateBytes_ = treeBytes_ + listBytes;
     patches_.emplace_back(version_, std::move(patch));
     // Patches that together outweigh the whole state are cheaper sent as the state.
     while (patches_.size() > kKeptPatches || (!patches_.empty() && patchBytes_ > stateBytes_)) {

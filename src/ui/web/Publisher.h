@@ -107,8 +107,10 @@ class Publisher {
     mutable std::mutex stateMutex_;
     mutable std::condition_variable stateChanged_;
     std::uint64_t version_ = 0;
-    // About how long the whole state is when written out.
+    // About how long the whole state is when written out, and its tree without the lists' entries when it
+    // was last weighed.
     std::size_t stateBytes_ = 0;
+    std::size_t treeBytes_ = 0;
     // The JSON Patch operations that led to each of the last versions, dumped without the brackets.
     std::deque<std::pair<std::uint64_t, std::string>> patches_;
     std::size_t patchBytes_ = 0;
