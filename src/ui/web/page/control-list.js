@@ -98,12 +98,31 @@ function drawListWindow(node) {
     // element's would lay the page out on every update.
     const { from, to } = listWindow(items.length, node.scrollTop, c.height, height);
 
+    // Entries that came or went above others (a filter's change) move those along: a row whose entry
+    // now stands elsewhere in the window moves with it rather than being drawn again.
+    const rowAt = new Map();
+    const spare = new Map();
     for (const [index, row] of node.rowAt) {
-        if (index < from || index >= to) {
+        if (index >= from && index < to && row.item === items[index]) {
+            rowAt.set(index, row);
+        } else if (spare.has(row.item)) {
             row.el.remove();
-            node.rowAt.delete(index);
+        } else {
+            spare.set(row.item, row);
         }
     }
+    for (let i = from; i < to; i++) {
+        const row = rowAt.has(i) ? null : spare.get(items[i]);
+        if (row) {
+            spare.delete(items[i]);
+            placeListRow(node, row, i);
+            rowAt.set(i, row);
+        }
+    }
+    for (const row of spare.values()) {
+        row.el.remove();
+    }
+    node.rowAt = rowAt;
     node.spacers[0].style.height = (from * height) + 'px';
     node.spacers[1].style.height = ((items.length - to) * height) + 'px';
     let next = node.spacers[0].nextSibling;
@@ -124,18 +143,23 @@ function drawListWindow(node) {
 
 function makeListRow(node, i) {
     const row = { el: create('div', 'list-item'), drawn: null };
-    row.el.dataset.index = String(i);
-    row.el.id = node.data.name + '-item-' + i;
+    placeListRow(node, row, i);
     if (node.kind === 'TCheckListBox') {
         row.check = create('input');
         row.check.type = 'checkbox';
         row.text = create('span');
         row.el.append(row.check, row.text);
         row.check.addEventListener('change', () => send({
-            kind: 'check', target: node.data.name, index: i, checked: row.check.checked,
+            kind: 'check', target: node.data.name, index: row.index, checked: row.check.checked,
         }, node.key));
     }
     return row;
+}
+
+function placeListRow(node, row, i) {
+    row.index = i;
+    row.el.dataset.index = String(i);
+    row.el.id = node.data.name + '-item-' + i;
 }
 
 function drawListRow(node, row, item, i, c, height) {
