@@ -49,11 +49,12 @@ void TCustomListBox::EntryChanged(int index) {
 void TCustomListBox::ItemsReshaped(std::vector<int> sources, const std::vector<int>& unmarked) {
     itemIndex_ = anchor_ = -1;
     topIndex_ = 0;
-    const auto reshapes =
-        std::count_if(steps_.begin(), steps_.end(), [](const Step& step) { return step.Entry < 0; });
-    if (static_cast<std::size_t>(reshapes) >= kReshapesKept) {
-        Changed();
-        return;
+    // Past a few reshapes the oldest is let go, and with it what can be told about the revisions before it.
+    const auto reshape = [](const Step& step) { return step.Entry < 0; };
+    if (static_cast<std::size_t>(std::count_if(steps_.begin(), steps_.end(), reshape)) >= kReshapesKept) {
+        const auto oldest = std::find_if(steps_.begin(), steps_.end(), reshape);
+        wholeRevision_ = oldest->Revision;
+        steps_.erase(steps_.begin(), oldest + 1);
     }
     ++revision_;
     selCount_ = -1;

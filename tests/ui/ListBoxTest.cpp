@@ -472,6 +472,17 @@ TEST_F(ListBoxTest, ReshapesAndSelectionChangesAddUpAndAWrongShapeIsRefused) {
     // "b", selected between the two and unmarked by the second, and "e", selected before the first.
     EXPECT_EQ(since->Changed, (std::vector<int>{0, 1}));
 
+    // However many reshapes follow one another, the last ones can be told; the oldest are let go.
+    std::vector<unsigned long long> before;
+    for (int round = 0; round < 6; ++round) {
+        before.push_back(list->Revision());
+        list->Items.Reshape(Shape({"#0", "#1", "#2"}));
+    }
+    EXPECT_EQ(list->ChangesSince(before[5])->Sources, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(list->ChangesSince(before[3])->Sources, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(list->ChangesSince(before[0]));
+    EXPECT_FALSE(list->ChangesSince(start));
+
     // Kept entries out of their order, or not there, are refused and change nothing.
     EXPECT_THROW(list->Items.Reshape(Shape({"#1", "#0"})), std::invalid_argument);
     EXPECT_THROW(list->Items.Reshape(Shape({"#0", "#3"})), std::out_of_range);
