@@ -3,7 +3,9 @@
 #include "platform/SideFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zvr {
@@ -12,32 +14,73 @@ TTrackDatabase::TTrackDatabase(const platform::FileSystem& files, std::string pa
     : files_(files), path_(std::move(path)) {}
 
 TTrackDatabase::TContent TTrackDatabase::Load() const {
+    return Load({});
+}
+
+TTrackDatabase::TContent TTrackDatabase::Load(std::vector<TTrackRec> room) const {
     // What a write broken off (a kill, a crash) left beside the file.
     files_.RemoveStaleStaging(path_);
     TContent content;
+    room.clear();
+    content.Recs = std::move(room);
     if (!files_.FileExists(path_)) {
         return content;
     }
     platform::FileReader reader = files_.OpenRead(path_);
     content.Found = true;
-    content.Recs.reserve(static_cast<std::size_t>(std::max<std::int64_t>(reader.Size(), 0)) /
-                         TTrackRec::Size);
+    const std::size_t expected =
+        static_cast<std::size_t>(std::max<std::int64_t>(reader.Size(), 0)) / TTrackRec::Size;
+    std::vector<TTrackRec>& recs = content.Recs;
     std::string& damaged = content.Unreadable;
-    // Many records per read.
+    // Of the records read into recs from `from` on, keeps those that are records, in order, and the
+    // others' bytes as damaged.
+    auto keepRecords = [&](std::size_t from) {
+        std::size_t kept = from;
+        for (std::size_t i = from; i < recs.size(); ++i) {
+            if (IsTrackRecord(recs[i])) {
+                if (kept != i) {
+                    recs[kept] = recs[i];
+                }
+                ++kept;
+            } else {
+                ++content.Skipped;
+                const TTrackRec::Bytes bytes = recs[i].ToBytes();
+                damaged.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            }
+        }
+        recs.resize(kept);
+    };
+    // On a little-endian machine the file's bytes are the records': as many as the file's size holds are
+    // read straight into their places, in one read.
+    if constexpr (std::endian::native == std::endian::little) {
+        recs.resize(expected);
+        const std::size_t got = reader.Read(recs.data(), expected * TTrackRec::Size);
+        const std::size_t whole = got / TTrackRec::Size;
+        // A record broken off where the file ended early (another program shortened it since).
+        const std::string broken(reinterpret_cast<const char*>(recs.data() + whole), got % TTrackRec::Size);
+        recs.resize(whole);
+        keepRecords(0);
+        if (!broken.empty()) {
+            ++content.Skipped;
+            damaged += broken;
+        }
+        if (got < expected * TTrackRec::Size) {
+            return content;
+        }
+    } else {
+        recs.reserve(expected);
+    }
+    // The rest: on another machine the whole file, on this one what a file grown since holds beyond.
     constexpr std::size_t kRecordsPerRead = 256;
     std::vector<std::uint8_t> buffer(kRecordsPerRead * TTrackRec::Size);
     for (;;) {
         const std::size_t got = reader.Read(buffer.data(), buffer.size());
+        const std::size_t from = recs.size();
         std::size_t at = 0;
         for (; at + TTrackRec::Size <= got; at += TTrackRec::Size) {
-            TTrackRec rec = TTrackRec::FromBytes(buffer.data() + at);
-            if (IsTrackRecord(rec)) {
-                content.Recs.push_back(std::move(rec));
-            } else {
-                ++content.Skipped;
-                damaged.append(reinterpret_cast<const char*>(buffer.data() + at), TTrackRec::Size);
-            }
+            recs.push_back(TTrackRec::FromBytes(buffer.data() + at));
         }
+        keepRecords(from);
         if (got < buffer.size()) {
             if (at < got) {
                 ++content.Skipped;

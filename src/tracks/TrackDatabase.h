@@ -30,6 +30,9 @@ class TTrackDatabase {
     // part record at the end are skipped: one damaged record costs only itself. Reading changes nothing
     // but what a broken-off write left beside the file, which goes first.
     TContent Load() const;
+    // The same with the records read into room's memory: a long database read again and again (a filter
+    // box's click) then takes no new memory each time, which under Wine costs more than the reading.
+    TContent Load(std::vector<TTrackRec> room) const;
     // Load's records alone.
     std::vector<TTrackRec> Read() const;
 

@@ -145,9 +145,10 @@ void TTrackManager::Rebuild(bool askSite) {
         [this] { parts_.Screen.Loop().ProcessMessages(); },
         parts_.ShowStatus,
     });
-    rebuild.Rebuild(Places(type), askSite);
+    rebuild.Rebuild(Places(type), askSite, std::move(recordsRoom_));
     // The list of what the rebuild has just written, not read back, unless the type changed meanwhile.
     LoadList(TrackTypeFolderOf(view_.Type->ItemIndex()) == type ? &rebuild.Records() : nullptr);
+    recordsRoom_ = rebuild.TakeRecords();
 
     parts_.ShowStatus(texts::tracks::kRefreshFinished.Reveal(), TSeverity::Information);
 }

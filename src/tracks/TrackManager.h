@@ -117,6 +117,8 @@ class TTrackManager {
     TTrackPanelView view_;
     // The order of the list last loaded, for a reload of the same records (a filter box's click).
     TTrackOrder order_;
+    // The memory the last rebuild read the records into, for the next one to read them into again.
+    std::vector<TTrackRec> recordsRoom_;
 };
 
 } // namespace zvr

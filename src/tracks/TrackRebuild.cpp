@@ -30,7 +30,7 @@ std::string MatchKey(const std::string& name) {
 
 TTrackRebuild::TTrackRebuild(TTrackRebuildParts parts) : parts_(std::move(parts)) {}
 
-int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
+int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite, std::vector<TTrackRec> room) {
     parts_.ShowStatus(texts::tracks::kRebuildStarted.Reveal(), TSeverity::Information);
     const std::string backupFolder = places.BackupFolder();
     if (!parts_.Files.DirectoryExists(backupFolder) && !parts_.Files.CreateDirectory(backupFolder)) {
@@ -38,7 +38,7 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
     }
 
     const TTrackDatabase database(parts_.Files, places.DatabaseFile());
-    TTrackDatabase::TContent content = database.Load();
+    TTrackDatabase::TContent content = database.Load(std::move(room));
     // The database written at the end holds the good records only, a whole database again; what it
     // leaves out is kept beside it first.
     if (content.Skipped > 0) {
@@ -51,13 +51,6 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
     std::vector<TTrackRec> recs = std::move(content.Recs);
     // One listing of the type folder answers both the stored records' statuses and which files are there.
     const TTrackStatusRule rule(parts_.Files, places);
-    for (TTrackRec& rec : recs) {
-        const std::int32_t status = rule.StatusOf(rec);
-        changed = changed || status != rec.TrackStatus;
-        rec.TrackStatus = status;
-    }
-
-    int added = 0;
     const std::vector<std::string> names = rule.InstalledFiles("*.ENV");
     // Each file's name leads to the first record that has it, as a search from the front would find, or to
     // none yet. Only the folder's names are kept, so a reload that finds few files makes few entries.
@@ -67,14 +60,21 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite) {
     for (const std::string& name : names) {
         byName.emplace(MatchKey(TrackFileOf(name)), kNone);
     }
-    if (!byName.empty()) {
-        for (std::size_t i = 0; i < recs.size(); ++i) {
-            const auto named = byName.find(MatchKey(GetTrackFile(recs[i])));
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+        TTrackRec& rec = recs[i];
+        const std::string trackFile = GetTrackFile(rec);
+        const std::int32_t status = rule.StatusOf(rec, trackFile);
+        changed = changed || status != rec.TrackStatus;
+        rec.TrackStatus = status;
+        if (!byName.empty()) {
+            const auto named = byName.find(MatchKey(trackFile));
             if (named != byName.end() && named->second == kNone) {
                 named->second = i;
             }
         }
     }
+
+    int added = 0;
 
     if (!names.empty()) {
         const std::unique_ptr<TTrackProgress> progress = parts_.OpenProgress();

@@ -41,9 +41,12 @@ class TTrackRebuild {
 
     // With askSite, known tracks still without a site number are looked up again; new tracks are always
     // looked up. Returns the number of records added.
-    int Rebuild(const TTrackPlaces& places, bool askSite);
+    // The records are read into room's memory (TTrackDatabase::Load).
+    int Rebuild(const TTrackPlaces& places, bool askSite, std::vector<TTrackRec> room = {});
     // The records the database holds after the last Rebuild, in file order: what reading it again gives.
     const std::vector<TTrackRec>& Records() const { return records_; }
+    // The same, taken away: as room for the next rebuild.
+    std::vector<TTrackRec> TakeRecords() { return std::move(records_); }
 
   private:
     void AskAgain(TTrackRec& rec, TTrackProgress& progress);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
@@ -68,7 +69,8 @@ template <std::size_t N> void GetBytes(const std::uint8_t* at, std::uint8_t (&fi
 }
 
 template <std::size_t N> std::string FieldText(const char (&field)[N]) {
-    return std::string(field, std::find(field, field + N, '\0'));
+    const void* end = std::memchr(field, '\0', N);
+    return std::string(field, end != nullptr ? static_cast<const char*>(end) : field + N);
 }
 
 template <std::size_t N> void SetFieldText(char (&field)[N], const std::string& text) {
@@ -136,7 +138,22 @@ bool SameTrackFile(const std::string& a, const std::string& b) {
 }
 
 bool SameRecordBytes(const TTrackRec& a, const TTrackRec& b) {
-    // Field by field as ToBytes writes them, without writing them: a reload compares thousands.
+    // As ToBytes writes them, without writing them: a reload compares thousands. On a little-endian machine
+    // the struct's bytes are the record's, compared a word at a time here rather than through the C
+    // library's memcmp, which the Windows build's (Wine's msvcrt) runs byte by byte.
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::size_t kWords = TTrackRec::Size / sizeof(std::uint64_t);
+        static_assert(kWords * sizeof(std::uint64_t) == TTrackRec::Size);
+        std::uint64_t x[kWords];
+        std::uint64_t y[kWords];
+        std::memcpy(x, &a, TTrackRec::Size);
+        std::memcpy(y, &b, TTrackRec::Size);
+        std::uint64_t apart = 0;
+        for (std::size_t i = 0; i < kWords; ++i) {
+            apart |= x[i] ^ y[i];
+        }
+        return apart == 0;
+    }
     auto same = [](const auto& x, const auto& y) { return std::memcmp(x, y, sizeof x) == 0; };
     return a.TrackCode == b.TrackCode && a.TrackCrc == b.TrackCrc && same(a.TrackFile, b.TrackFile) &&
            same(a.Reserved1, b.Reserved1) && a.TrackSize == b.TrackSize && same(a.TrackName, b.TrackName) &&

@@ -82,7 +82,11 @@ std::vector<std::string> TTrackStatusRule::InstalledFiles(const std::string& pat
 }
 
 std::int32_t TTrackStatusRule::StatusOf(const TTrackRec& rec) const {
-    const std::string name = GetTrackFile(rec) + kExtension;
+    return StatusOf(rec, GetTrackFile(rec));
+}
+
+std::int32_t TTrackStatusRule::StatusOf(const TTrackRec& rec, const std::string& trackFile) const {
+    const std::string name = trackFile + kExtension;
     // A name that reaches into another folder is followed path by path, as the files would be.
     if (!platform::FolderIndex::IsPlainName(name)) {
         return TrackStatusOf(files_, places_, rec);

@@ -28,6 +28,8 @@ class TTrackStatusRule {
     TTrackStatusRule(const platform::FileSystem& files, const TTrackPlaces& places);
 
     std::int32_t StatusOf(const TTrackRec& rec) const;
+    // The same for a record whose track file's name (GetTrackFile) is at hand already.
+    std::int32_t StatusOf(const TTrackRec& rec, const std::string& trackFile) const;
     // The type folder's files matching pattern, as FileSystem::ListFiles lists them, from the same listing.
     std::vector<std::string> InstalledFiles(const std::string& pattern) const;
 

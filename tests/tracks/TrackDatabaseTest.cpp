@@ -77,6 +77,14 @@ TEST_F(TrackDatabaseTest, UnreadableRecordsAreSkippedAndKeptBesideBeforeARewrite
     const TTrackRec hill = MakeTrack("hill", 1);
     const TTrackRec dune = MakeTrack("dune", 2);
     const std::string tail(100, '\x77');
+    // Hundreds of records, two bad ones far apart among them.
+    std::vector<TTrackRec> many;
+    for (int i = 0; i < 600; ++i) {
+        many.push_back(MakeTrack("t" + std::to_string(i), i + 1));
+    }
+    std::vector<TTrackRec> manyWithBad = many;
+    manyWithBad.insert(manyWithBad.begin() + 500, unknownStatus);
+    manyWithBad.insert(manyWithBad.begin() + 3, nanDate);
     struct Case {
         std::string name;
         std::string bytes;
@@ -96,6 +104,8 @@ TEST_F(TrackDatabaseTest, UnreadableRecordsAreSkippedAndKeptBesideBeforeARewrite
          {hill},
          3,
          DatabaseBytes({unterminated, nanDate}) + tail},
+        {"hundreds of records, two bad", DatabaseBytes(manyWithBad), many, 2,
+         DatabaseBytes({nanDate, unknownStatus})},
     };
     const std::string keptAs = prefix.Places().DatabaseFile() + ".damaged";
     for (const Case& c : cases) {
@@ -109,6 +119,11 @@ TEST_F(TrackDatabaseTest, UnreadableRecordsAreSkippedAndKeptBesideBeforeARewrite
         EXPECT_EQ(c.unreadable, content.Unreadable);
         EXPECT_EQ(c.bytes, ReadText(DatFile()));
         EXPECT_FALSE(std::filesystem::exists(prefix.App("NATIONAL.DAT.damaged")));
+        // Read into the memory of records read before, the same comes back.
+        const TTrackDatabase::TContent again = Database().Load(std::vector<TTrackRec>(700, dune));
+        EXPECT_EQ(DatabaseBytes(c.good), DatabaseBytes(again.Recs));
+        EXPECT_EQ(c.skipped, again.Skipped);
+        EXPECT_EQ(c.unreadable, again.Unreadable);
 
         EXPECT_EQ(keptAs, Database().KeepUnreadable(content));
         EXPECT_EQ(keptAs, Database().KeepUnreadable(Database().Load()));
