@@ -77,14 +77,6 @@ TEST_F(TrackDatabaseTest, UnreadableRecordsAreSkippedAndKeptBesideBeforeARewrite
     const TTrackRec hill = MakeTrack("hill", 1);
     const TTrackRec dune = MakeTrack("dune", 2);
     const std::string tail(100, '\x77');
-    // Hundreds of records, two bad ones far apart among them.
-    std::vector<TTrackRec> many;
-    for (int i = 0; i < 600; ++i) {
-        many.push_back(MakeTrack("t" + std::to_string(i), i + 1));
-    }
-    std::vector<TTrackRec> manyWithBad = many;
-    manyWithBad.insert(manyWithBad.begin() + 500, unknownStatus);
-    manyWithBad.insert(manyWithBad.begin() + 3, nanDate);
     struct Case {
         std::string name;
         std::string bytes;
@@ -104,8 +96,6 @@ TEST_F(TrackDatabaseTest, UnreadableRecordsAreSkippedAndKeptBesideBeforeARewrite
          {hill},
          3,
          DatabaseBytes({unterminated, nanDate}) + tail},
-        {"hundreds of records, two bad", DatabaseBytes(manyWithBad), many, 2,
-         DatabaseBytes({nanDate, unknownStatus})},
     };
     const std::string keptAs = prefix.Places().DatabaseFile() + ".damaged";
     for (const Case& c : cases) {
@@ -119,11 +109,6 @@ TEST_F(TrackDatabaseTest, UnreadableRecordsAreSkippedAndKeptBesideBeforeARewrite
         EXPECT_EQ(c.unreadable, content.Unreadable);
         EXPECT_EQ(c.bytes, ReadText(DatFile()));
         EXPECT_FALSE(std::filesystem::exists(prefix.App("NATIONAL.DAT.damaged")));
-        // Read into the memory of records read before, the same comes back.
-        const TTrackDatabase::TContent again = Database().Load(std::vector<TTrackRec>(700, dune));
-        EXPECT_EQ(DatabaseBytes(c.good), DatabaseBytes(again.Recs));
-        EXPECT_EQ(c.skipped, again.Skipped);
-        EXPECT_EQ(c.unreadable, again.Unreadable);
 
         EXPECT_EQ(keptAs, Database().KeepUnreadable(content));
         EXPECT_EQ(keptAs, Database().KeepUnreadable(Database().Load()));
@@ -142,6 +127,33 @@ TEST_F(TrackDatabaseTest, UnreadableRecordsAreSkippedAndKeptBesideBeforeARewrite
     EXPECT_EQ(DatabaseBytes({hill}), ReadText(DatFile()));
     EXPECT_EQ(first, ReadText(prefix.App("NATIONAL.DAT.damaged")));
     EXPECT_EQ(DatabaseBytes({unknownStatus, unknownStatus}), ReadText(prefix.App("NATIONAL.DAT.damaged.1")));
+}
+
+// Hundreds of records with bad ones far apart and a part record at the end read the same whether into new
+// memory or into the memory of records read before (a rebuild reads into the last one's).
+TEST_F(TrackDatabaseTest, ReadingIntoMemoryUsedBeforeGivesTheFileAlone) {
+    TTrackRec nanDate = MakeTrack("nan", 3);
+    nanDate.TrackDate = std::nan("");
+    const TTrackRec unknownStatus = MakeTrack("x", 2, -1, "", 0, 7);
+    std::vector<TTrackRec> many;
+    for (int i = 0; i < 600; ++i) {
+        many.push_back(MakeTrack("t" + std::to_string(i), i + 1));
+    }
+    std::vector<TTrackRec> withBad = many;
+    withBad.insert(withBad.begin() + 500, unknownStatus);
+    withBad.insert(withBad.begin() + 3, nanDate);
+    const std::string tail(100, '\x77');
+    WriteText(DatFile(), DatabaseBytes(withBad) + tail);
+
+    for (const std::size_t before : {0, 5, 700}) {
+        SCOPED_TRACE(before);
+        const TTrackDatabase::TContent content =
+            Database().Load(std::vector<TTrackRec>(before, MakeTrack("dune", 2)));
+        EXPECT_EQ(DatabaseBytes(many), DatabaseBytes(content.Recs));
+        EXPECT_EQ(3u, content.Skipped);
+        EXPECT_EQ(DatabaseBytes({nanDate, unknownStatus}) + tail, content.Unreadable);
+        EXPECT_TRUE(content.Found);
+    }
 }
 
 TEST_F(TrackDatabaseTest, UpdateOverwritesOnlyTheFirstMatchInPlace) {
