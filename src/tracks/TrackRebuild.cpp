@@ -75,7 +75,6 @@ int TTrackRebuild::Rebuild(const TTrackPlaces& places, bool askSite, std::vector
     }
 
     int added = 0;
-
     if (!names.empty()) {
         const std::unique_ptr<TTrackProgress> progress = parts_.OpenProgress();
         for (const std::string& name : names) {

@@ -40,8 +40,8 @@ class TTrackRebuild {
     explicit TTrackRebuild(TTrackRebuildParts parts);
 
     // With askSite, known tracks still without a site number are looked up again; new tracks are always
-    // looked up. Returns the number of records added.
-    // The records are read into room's memory (TTrackDatabase::Load).
+    // looked up. The records are read into room's memory (TTrackDatabase::Load). Returns the number of
+    // records added.
     int Rebuild(const TTrackPlaces& places, bool askSite, std::vector<TTrackRec> room = {});
     // The records the database holds after the last Rebuild, in file order: what reading it again gives.
     const std::vector<TTrackRec>& Records() const { return records_; }
