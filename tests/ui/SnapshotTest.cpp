@@ -727,6 +727,19 @@ TEST_F(SnapshotTest, AReshapedLongListSendsOnlyWhatCameAndWentInOnePass) {
         listed = std::move(now);
     };
     lbTrackList->Items.Clear();
+    // Reshaped again before its rest went out: what goes out is the list as it is all the same.
+    loop.Post([&] { refilter([](int) { return true; }); });
+    loop.ProcessMessages();
+    loop.Post([&] { refilter([](int track) { return track % 2 == 0 || track < 100; }); });
+    loop.ProcessMessages();
+    {
+        const json sent = Snapshot()["forms"][0]["controls"][0]["items"];
+        const json shown = BuildSnapshot(desktop)["forms"][0]["controls"][0]["items"];
+        ASSERT_GE(sent.size(), 200u);
+        for (std::size_t i = 0; i < 200; ++i) {
+            ASSERT_EQ(shown[i], sent[i]) << "entry " << i;
+        }
+    }
     refilter([](int) { return true; });
     desktop.Publish();
     loop.Post([] {});

@@ -329,7 +329,7 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         const bool samePaint = old != nullptr && !repaint && old->PaintKey == seen.PaintKey;
         // Entries kept, gone and new (a filter's change): the ones kept go on as they went out, and only the
         // new ones and the ones whose marks changed are painted, when they are a few.
-        if (samePaint && old->Fresh == old->Entries.size()) {
+        if (samePaint && old->Fresh >= old->Count && old->Entries.size() == old->Count) {
             std::optional<TCustomListBox::TEntryChanges> since = list.ChangesSince(old->Revision);
             if (since && since->Sources) {
                 std::vector<int> indices = std::move(since->Changed);
@@ -504,6 +504,7 @@ void Publisher::Update(json tree, std::vector<ListInPass>& pass, bool repaint) {
         published.Revision = seen.Revision;
         published.PaintKey = seen.PaintKey;
         published.Fresh = change.Fresh;
+        published.Count = static_cast<std::size_t>(seen.List->Items.Count());
     }
     std::erase_if(lists_, [&](const auto& entry) { return !paths.contains(entry.second.Id); });
 

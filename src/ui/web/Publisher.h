@@ -73,6 +73,8 @@ class Publisher {
         // The entries from the first on that went out as the list now is; the rest (missing or as before)
         // still to come.
         std::size_t Fresh = 0;
+        // How many entries the list had then.
+        std::size_t Count = 0;
     };
     struct ListInPass;
 
