@@ -438,9 +438,9 @@ TEST_F(ListBoxTest, ReshapingEndsAsClearingAndAddingWouldAndKeepsWhatStays) {
 namespace {
 
 // Entries to reshape a list into: "#n" keeps the list's entry n, any other text is a new entry.
-std::vector<TListItems::TShapedEntry> Shape(const std::vector<std::string>& spec) {
+std::vector<TListItems::TShapedEntry> Shape(const std::vector<std::string>& wanted) {
     std::vector<TListItems::TShapedEntry> shaped;
-    for (const std::string& entry : spec) {
+    for (const std::string& entry : wanted) {
         if (entry[0] == '#') {
             shaped.push_back({std::stoi(entry.substr(1)), {}});
         } else {

@@ -75,6 +75,13 @@ class SnapshotTest : public ::testing::Test {
         auto state = publisher.CurrentState();
         return json::parse(state.Json);
     }
+    // Publishes everything, a long list's rest too (it follows in the next pass): what the page then holds.
+    json PublishedWhole() {
+        desktop.Publish();
+        loop.Post([] {});
+        loop.ProcessMessages();
+        return Snapshot();
+    }
     // What a page that held `held` holds once it took `answer` (changes with its version).
     static json Patched(json held, const json& answer) {
         held.erase("version");
@@ -626,10 +633,7 @@ TEST_F(SnapshotTest, EntriesThatComeOrGoAboveALongListsRestGoOutAloneAndTheRestS
         return operations;
     };
     fill(0, 0);
-    desktop.Publish();
-    loop.Post([] {});
-    loop.ProcessMessages();
-    json held = Snapshot();
+    json held = PublishedWhole();
     ASSERT_EQ(static_cast<std::size_t>(count), held["forms"][0]["controls"][0]["items"].size());
 
     struct Case {
@@ -741,13 +745,9 @@ TEST_F(SnapshotTest, AReshapedLongListSendsOnlyWhatCameAndWentInOnePass) {
         }
     }
     refilter([](int) { return true; });
-    desktop.Publish();
-    loop.Post([] {});
-    loop.ProcessMessages();
+    PublishedWhole();
     lbTrackList->SetSelected(10, true);
-    loop.Post([] {});
-    loop.ProcessMessages();
-    json held = Snapshot();
+    json held = PublishedWhole();
     ASSERT_EQ(static_cast<std::size_t>(count), held["forms"][0]["controls"][0]["items"].size());
 
     struct Case {
