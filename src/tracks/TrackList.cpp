@@ -24,14 +24,6 @@ bool TrackEntryBefore(const TTrackListEntry& a, const TTrackListEntry& b) {
     return platform::CompareTextLocale(a.Key, b.Key) < 0;
 }
 
-namespace {
-
-bool Listed(std::int32_t status) {
-    return status == tsInstalled || status == tsBackedUp || status == tsDeleted;
-}
-
-} // namespace
-
 bool TTrackFilter::Shows(std::int32_t status) const {
     switch (status) {
     case tsInstalled:
@@ -95,7 +87,7 @@ void TTrackOrder::Order(const std::vector<TTrackRec>& recs) {
     collated.reserve(recs.size());
     std::vector<std::string> keys(recs.size());
     for (std::size_t i = 0; i < recs.size(); ++i) {
-        if (Listed(recs[i].TrackStatus)) {
+        if (TTrackFilter{}.Shows(recs[i].TrackStatus)) { // listed under some filter
             keys[i] = TrackSortKey(recs[i]);
             collated.emplace_back(platform::TextLocaleSortKey(keys[i]), i);
         }
